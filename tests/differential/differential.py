@@ -1,0 +1,516 @@
+#!/usr/bin/env python3
+"""Differential test: random key sequences through the real window, compared
+step by step with the independent engine model in model.py.
+
+    differential.py PATH/TO/kalkulator-replay [--seed N] [--sequences N]
+                    [--keys-per-sequence A-B] [--batch N] [--report FILE]
+
+Sequences are played in batches, one replay process per batch; the engine's
+state carries over from one sequence to the next inside a process, and the
+model carries it likewise.  Every sequence ends with a `state` step, and more
+`state` steps are sprinkled in.  After every step the Display, the memory
+indicator, the focus and the error boxes are compared; at `state` steps the
+unit-level variables too.
+
+Where the model can only bound a result ("cos", "sin", "ln", "log" near a
+rounding boundary of the shown digits, or tiny), any text in the bounds is
+accepted, counted as tolerated, and the model takes the program's text.
+
+A mismatch is reduced to a short replay script that still shows it.  After a
+mismatch the model takes over the program's state at the next `state` step
+and goes on comparing.  Exit code: 0 when nothing mismatched, 1 otherwise,
+2 on a usage or tool failure.
+"""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import random
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import model  # noqa: E402
+
+DIGIT_KEYS = list("0123456789")
+OPERATION_KEYS = ["+", "-", "*", "/"]
+FUNCTION_KEYS = ["+/-", "sqr", "sqrt", "cos", "sin", "ln", "log"]
+MEMORY_KEYS = ["x=>M", "MR", "MC"]
+TRANSCENDENTAL = ["cos", "sin", "ln", "log"]
+ALL_KEYS = DIGIT_KEYS + [",", "C", "CE", "="] + OPERATION_KEYS + FUNCTION_KEYS + MEMORY_KEYS
+
+# ---------------------------------------------------------------------------
+# Random inputs
+
+
+def _digits(rng, n, lead_nonzero=True):
+    s = "".join(rng.choice("0123456789") for _ in range(n))
+    if lead_nonzero and n:
+        s = rng.choice("123456789") + s[1:]
+    return s
+
+
+def _decimal_text(rng, mant_digits, sep, exponent=None):
+    """A mantissa of `mant_digits` digits with the separator somewhere."""
+    d = _digits(rng, mant_digits)
+    if rng.random() < 0.6:
+        cut = rng.randint(0, len(d))
+        d = d[:cut] + sep + d[cut:]
+    if exponent is not None:
+        d += rng.choice("Ee") + ("-" if exponent < 0 else rng.choice(["", "+"])) + str(abs(exponent))
+    return d
+
+
+def _rounding_boundary(rng, sep):
+    """A value whose 16th significant digit (and beyond) sits at 5000... or 4999..."""
+    head = _digits(rng, 15)
+    tail = rng.choice(["5", "50", "4999", "49999", "5000000001", "4999999999999",
+                       "49999999999999999", "500000000000000000001", "4", "6", "9999"])
+    digits = head + tail
+    x = rng.choice([rng.randint(-6, 18), rng.randint(-4940, 4930)])
+    # place the separator so that the value is 0.d1d2... * 10^x
+    if 0 < x < len(digits):
+        text = digits[:x] + sep + digits[x:]
+    elif x <= 0:
+        text = "0" + sep + "0" * -x + digits
+    else:
+        text = digits + "0" * (x - len(digits))
+    if rng.random() < 0.3:
+        # the same value with an exponent instead of zeros
+        text = digits[0] + sep + digits[1:] + "E" + str(x - 1)
+    return text
+
+
+SPECIAL_TEXTS = [
+    "0", "1", "-1", "2", "3", "7", "10", "100", "0{s}5", "-0", "+0", "{s}", "-{s}", "+{s}5",
+    "1E", "1E+", "1E-", "1e5", "E5", "1E0500", "1E05000", "1E500", "1E4932", "1E-4932",
+    "1E4999", "1E5000", "1{s}2E4932", "1{s}18973149535723E4932", "1{s}18973149535724E4932",
+    "1{s}189731495357231E4932", "3{s}3621031431121E-4932", "3{s}36210314311209E-4932",
+    "1E-4940", "1E-4951", "3{s}6E-4951", "1E-4952", "-1E-4940",
+    " 12 ", "  -3{s}5E2  ", " ", "", "+", "--5", "5-", "- 5", "1 2", "\t1", "1\t",
+    "1{s}2{s}3", "1{o}5", "abc", "12(", "(5)", "1E5 ", " 1E5", "1 E5",
+    "999999999999999", "999999999999999{s}5", "999999999999999{s}4", "999999999999999{s}49999",
+    "1E15", "99999999999999{s}95", "1E14", "100000000000000",
+    "0{s}0001", "0{s}00009999999999999996", "0{s}000099999999999999949", "0{s}00001",
+    "0{s}000099999999999999950", "0{s}1234567890123454999", "0{s}12345678901234549",
+    "12345678901234567", "123456789012345678", "1234567890123456789", "18446744073709551615",
+    "18446744073709551616", "18446744073709551617", "99999999999999999999",
+    "12345678901234567891", "123456789012345678901234567890",
+    "90", "180", "270", "360", "45", "30", "60", "-60", "450", "1E10", "5{s}28E20", "5{s}3E20",
+    "5{s}2846E20", "1{s}0907481356194E2466", "1{s}0907481356195E2466", "1E2466", "1{s}1E2466",
+    "1E-2470", "1E3000", "-1E3000", "1E-3000", "2", "0{s}5", "1000", "0{s}001", "123",
+]
+
+ANGLES = [0, 30, 45, 60, 90, 120, 135, 150, 180, 210, 270, 300, 360, 720, 1080, 3600]
+
+
+def number_text(rng, sep):
+    other = "." if sep == "," else ","
+    r = rng.random()
+    if r < 0.22:
+        t = rng.choice(SPECIAL_TEXTS).format(s=sep, o=other)
+    elif r < 0.42:
+        t = _decimal_text(rng, rng.randint(1, 12), sep)
+    elif r < 0.52:
+        t = _decimal_text(rng, rng.randint(1, 18), sep, rng.randint(-40, 40))
+    elif r < 0.60:
+        t = _decimal_text(rng, rng.randint(1, 20), sep,
+                          rng.choice([rng.randint(4900, 4950), -rng.randint(4900, 4970)]))
+    elif r < 0.68:
+        t = _rounding_boundary(rng, sep)
+    elif r < 0.74:
+        t = _decimal_text(rng, rng.randint(19, 40), sep, rng.randint(-60, 60))
+    elif r < 0.80:
+        a = rng.choice(ANGLES) * rng.choice([1, -1])
+        t = str(a + rng.choice([0, 0, 0, 360 * rng.randint(1, 10 ** rng.randint(1, 15))]))
+    elif r < 0.86:
+        t = str(rng.randint(-10 ** rng.randint(1, 9), 10 ** rng.randint(1, 9)))
+    elif r < 0.90:
+        t = (" " * rng.randint(0, 2) + rng.choice(["", "+", "-"]) +
+             _decimal_text(rng, rng.randint(1, 8), sep) + " " * rng.randint(0, 2))
+    elif r < 0.95:
+        t = rng.choice(["-", "+", ""]) + _decimal_text(rng, rng.randint(1, 30), sep,
+                                                       rng.randint(-5000, 5000))
+    elif r < 0.985:
+        # broken texts
+        base = _decimal_text(rng, rng.randint(1, 6), sep)
+        pos = rng.randint(0, len(base))
+        junk = rng.choice([sep, other, " ", "\t", "x", "E", "-", "+", "e5", "(", "/"])
+        t = base[:pos] + junk + base[pos:]
+    else:
+        t = long_text(rng, sep)
+    return t
+
+
+def long_text(rng, sep):
+    """Texts around the 4058/4059-character limit of the conversion message,
+    and mantissas of thousands of digits."""
+    kind = rng.randrange(6)
+    n = rng.choice([4057, 4058, 4059, 4060])
+    if kind == 0:                     # no number, of length n
+        return _digits(rng, n - 1) + "x"
+    if kind == 1:                     # a valid number of n digits (about 10^n)
+        return _digits(rng, n)
+    if kind == 2:                     # a tiny valid number
+        return "0" + sep + "0" * (n - 3 - 2) + "12"
+    if kind == 3:                     # a number beyond the range
+        return _digits(rng, n - 6) + "E1000"
+    if kind == 4:                     # mantissa beyond 4932 digits, value in range
+        return _digits(rng, rng.randint(4935, 5100)) + "E-" + str(rng.randint(4930, 4999))
+    return "1" + sep + _digits(rng, n, lead_nonzero=False) + "E4932"
+
+
+TYPED_ON_DIGIT = "0123456789(),*+-./" + "a Z!:;<=>?@[{"
+
+
+def typed_text(rng, on_slash):
+    if on_slash:
+        return "".join(rng.choice("x/7a. ") for _ in range(rng.randint(1, 2)))
+    return "".join(rng.choice(TYPED_ON_DIGIT) for _ in range(rng.randint(1, 4)))
+
+
+class FocusTracker:
+    """Follows the focus while generating, so that typed text never lands in
+    the display field."""
+
+    def __init__(self):
+        self.focus = "Button1"
+
+    def apply(self, step):
+        verb, _, arg = step.partition(" ")
+        if verb in ("click", "dblclick"):
+            self.focus = model.CAPTION_TO_NAME[arg]
+        elif verb == "focus":
+            self.focus = "Edit1" if arg == "display" else model.CAPTION_TO_NAME[arg]
+        elif verb == "key":
+            e = model.Engine()
+            e.focus = self.focus
+            if arg in ("Tab", "Backtab", "Shift+Tab", "Left", "Right", "Up", "Down"):
+                e.key(arg)
+            self.focus = e.focus
+
+
+def generate_sequence(rng, length, sep_state, tracker):
+    """One sequence of steps.  sep_state (a one-element list) holds the
+    separator in force and `tracker` the focus, both carried from one
+    sequence to the next of a batch."""
+    steps = []
+    r = rng.random()
+    if r < 0.7:
+        steps.append("separator ,")
+    elif r < 0.8:
+        steps.append("separator .")
+    for s in steps:
+        sep_state[0] = s[-1]
+    while len(steps) < length:
+        sep = sep_state[0]
+        on_edit = tracker.focus == "Edit1"
+        r = rng.random()
+        if r < 0.28:
+            step = "click " + rng.choice(DIGIT_KEYS)
+        elif r < 0.32:
+            step = "click ,"
+        elif r < 0.42:
+            step = "click " + rng.choice(OPERATION_KEYS)
+        elif r < 0.51:
+            step = "click ="
+        elif r < 0.61:
+            step = "click " + rng.choice(FUNCTION_KEYS)
+        elif r < 0.66:
+            step = "click " + rng.choice(MEMORY_KEYS)
+        elif r < 0.69:
+            step = "click " + rng.choice(["C", "CE"])
+        elif r < 0.82:
+            step = "display " + number_text(rng, sep)
+        elif r < 0.845:
+            steps.append("focus /")
+            tracker.apply("focus /")
+            step = "type " + typed_text(rng, True)
+        elif r < 0.87:
+            key = rng.choice(DIGIT_KEYS)
+            steps.append("focus " + key)
+            tracker.apply("focus " + key)
+            step = "type " + typed_text(rng, False)
+        elif r < 0.88:
+            step = "separator " + rng.choice(",.")
+            sep_state[0] = step[-1]
+        elif r < 0.905:
+            if on_edit:
+                step = "key " + rng.choice(["Tab", "Backtab"])
+            else:
+                step = "key " + rng.choice(["Enter", "Enter", "Tab", "Backtab", "Left", "Right",
+                                            "Up", "Down", "Space", "Escape", "Backspace",
+                                            "Delete", "5", ",", "Alt+5"])
+        elif r < 0.915:
+            # (a tolerated "cos" result fed straight into a second "cos" has
+            # no single expectation: no double clicks on those keys)
+            step = "dblclick " + rng.choice([k for k in ALL_KEYS if k not in TRANSCENDENTAL])
+        elif r < 0.925:
+            step = rng.choice(["rclick window", "rclick " + rng.choice(ALL_KEYS), "about",
+                               "focus display"])
+        elif r < 0.935:
+            step = "focus " + rng.choice(ALL_KEYS)
+        else:
+            step = "state"
+        steps.append(step)
+        tracker.apply(step)
+    steps.append("state")
+    return steps
+
+
+# ---------------------------------------------------------------------------
+# Running the program
+
+
+class ToolFailure(Exception):
+    pass
+
+
+def run_tool(tool, steps, timeout=600):
+    """Play the steps in one replay process; one output object per step."""
+    script = "".join(s + "\n" for s in steps)
+    env = dict(os.environ, LC_ALL="C", QT_QPA_PLATFORM="offscreen")
+    p = subprocess.run([tool], input=script.encode("utf-8"), stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, env=env, timeout=timeout)
+    if p.returncode != 0:
+        raise ToolFailure("exit code %d: %s" % (p.returncode, p.stderr.decode(errors="replace")[-2000:]))
+    outs = []
+    for line in p.stdout.decode("utf-8").splitlines():
+        if line.strip():
+            outs.append(json.loads(line))
+    if len(outs) != len(steps):
+        raise ToolFailure("%d steps played, %d output lines" % (len(steps), len(outs)))
+    return outs
+
+
+# ---------------------------------------------------------------------------
+# Comparing
+
+
+class Tally:
+    def __init__(self):
+        self.steps = 0
+        self.comparisons = 0
+        self.tolerated = {}
+        self.tolerated_examples = []
+        self.mended = 0
+        self.mismatches = []
+
+
+def _short(v, n=120):
+    s = json.dumps(v) if not isinstance(v, str) else repr(v)
+    return s if len(s) <= n else s[:n] + "...(%d chars)" % len(s)
+
+
+def compare_step(engine, step, out, tally, record=True):
+    """Apply one step to the model and compare with the program's output.
+
+    Returns the list of differing fields (empty when all agree)."""
+    if out.get("step") != step:
+        return [("step", step, out.get("step"))]
+    want = engine.step(step)
+    diffs = []
+    pending = engine.pending
+    for field in ("display", "memory", "focus", "errors"):
+        tally.comparisons += record
+        got = out.get(field)
+        if field == "display" and pending is not None:
+            if pending.accepts(got):
+                if record:
+                    tally.tolerated[pending.note] = tally.tolerated.get(pending.note, 0) + 1
+                    if len(tally.tolerated_examples) < 12:
+                        tally.tolerated_examples.append(
+                            (engine_input_note(pending), pending.lo_text, pending.hi_text, got))
+                engine.display = got
+                continue
+            diffs.append((field, "%s .. %s" % (pending.lo_text, pending.hi_text), got))
+            continue
+        if got != want[field]:
+            diffs.append((field, want[field], got))
+    if step == "state":
+        st = out.get("state") or {}
+        ws = engine.state()
+        for k, v in ws.items():
+            tally.comparisons += record
+            if st.get(k) != v:
+                diffs.append(("state." + k, v, st.get(k)))
+    return diffs
+
+
+def engine_input_note(pending):
+    return pending.note
+
+
+def play(engine, steps, outs, tally, on_mismatch):
+    """Compare a whole batch; after a mismatch, skip to the next `state` step
+    and take the program's state there."""
+    lost = False
+    for i, (step, out) in enumerate(zip(steps, outs)):
+        tally.steps += 1
+        before = engine.mended
+        if lost:
+            engine.step(step)
+            if step == "state":
+                engine.adopt(out)
+                lost = False
+            continue
+        diffs = compare_step(engine, step, out, tally)
+        tally.mended += engine.mended - before
+        if diffs:
+            on_mismatch(i, diffs)
+            engine.adopt(out)
+            lost = step != "state"
+
+
+def first_mismatch(tool, steps):
+    """Play a script from a fresh start; (index, fields) of the first
+    mismatch, or None."""
+    outs = run_tool(tool, steps)
+    engine = model.Engine(".")
+    tally = Tally()
+    for i, (step, out) in enumerate(zip(steps, outs)):
+        diffs = compare_step(engine, step, out, tally, record=False)
+        if diffs:
+            return i, diffs
+    return None
+
+
+def minimise(tool, steps, budget=250):
+    """Shorten a failing script (its last step shows the mismatch) while a
+    mismatch in the same fields remains at its last step."""
+    def fails(candidate):
+        nonlocal budget
+        budget -= 1
+        try:
+            r = first_mismatch(tool, candidate)
+        except ToolFailure:
+            return False
+        return r is not None and r[0] == len(candidate) - 1 and \
+            {d[0] for d in r[1]} == fields
+
+    r = first_mismatch(tool, steps)
+    if r is None:
+        return steps, None
+    steps = steps[:r[0] + 1]
+    fields = {d[0] for d in r[1]}
+    chunk = max(1, (len(steps) - 1) // 2)
+    while chunk >= 1 and budget > 0:
+        i = 0
+        changed = False
+        while i < len(steps) - 1 and budget > 0:
+            cand = steps[:i] + steps[i + chunk:] if i + chunk < len(steps) else None
+            if cand and fails(cand):
+                steps = cand
+                changed = True
+            else:
+                i += chunk
+        if not changed:
+            chunk //= 2
+    return steps, first_mismatch(tool, steps)
+
+
+# ---------------------------------------------------------------------------
+
+
+def parse_range(text):
+    if "-" in text:
+        a, b = text.split("-", 1)
+        return int(a), int(b)
+    return int(text), int(text)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("tool", help="path of kalkulator-replay")
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--sequences", type=int, default=1000)
+    ap.add_argument("--keys-per-sequence", default="10-60", help="A-B or N")
+    ap.add_argument("--batch", type=int, default=40, help="sequences per replay process")
+    ap.add_argument("--jobs", type=int, default=2, help="replay processes at once")
+    ap.add_argument("--report", help="write the report (JSON) here too")
+    ap.add_argument("--max-minimise", type=int, default=6,
+                    help="reduce at most this many mismatches to short scripts")
+    args = ap.parse_args()
+    lo, hi = parse_range(args.keys_per_sequence)
+
+    rng = random.Random(args.seed)
+    batches = []
+    sep_state = ["."]           # LC_ALL=C: the full stop
+    n = 0
+    while n < args.sequences:
+        seqs = []
+        sep_state[0] = "."
+        tracker = FocusTracker()
+        for _ in range(min(args.batch, args.sequences - n)):
+            seqs.append(generate_sequence(rng, rng.randint(lo, hi), sep_state, tracker))
+        n += len(seqs)
+        batches.append(seqs)
+
+    tally = Tally()
+    start = time.time()
+    failing_scripts = []
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = [pool.submit(run_tool, args.tool, [s for seq in b for s in seq]) for b in batches]
+        for bi, (b, fut) in enumerate(zip(batches, futures)):
+            steps = [s for seq in b for s in seq]
+            try:
+                outs = fut.result()
+            except (ToolFailure, subprocess.TimeoutExpired, json.JSONDecodeError) as e:
+                print("batch %d: replay failed: %s" % (bi, e), file=sys.stderr)
+                return 2
+            engine = model.Engine(".")
+
+            def on_mismatch(i, diffs, bi=bi, steps=steps):
+                tally.mismatches.append((bi, i, steps[i], diffs))
+                if len(failing_scripts) < args.max_minimise:
+                    failing_scripts.append(steps[:i + 1])
+                print("MISMATCH batch %d step %d %r: %s" % (
+                    bi, i, _short(steps[i], 60),
+                    "; ".join("%s: model %s, program %s" % (f, _short(w), _short(g))
+                              for f, w, g in diffs)), file=sys.stderr)
+
+            play(engine, steps, outs, tally, on_mismatch)
+
+    played = time.time() - start
+    reduced = []
+    for script in failing_scripts:
+        small, r = minimise(args.tool, script)
+        reduced.append((small, r))
+
+    report = {
+        "seed": args.seed,
+        "sequences": args.sequences,
+        "batches": len(batches),
+        "steps": tally.steps,
+        "comparisons": tally.comparisons,
+        "mismatches": len(tally.mismatches),
+        "tolerated": tally.tolerated,
+        "tolerated_examples": tally.tolerated_examples,
+        "mended_conversions": tally.mended,
+        "seconds": round(played, 1),
+        "reduced": [{"script": s, "mismatch": None if r is None else
+                     [[f, _short(w, 300), _short(g, 300)] for f, w, g in r[1]]}
+                    for s, r in reduced],
+    }
+    print("sequences %d, steps %d, comparisons %d, mismatches %d, tolerated %s, "
+          "mended conversions %d, %.1f s" % (
+              args.sequences, tally.steps, tally.comparisons, len(tally.mismatches),
+              json.dumps(tally.tolerated, sort_keys=True), tally.mended, played))
+    for s, r in reduced:
+        print("--- reduced script (%d steps) ---" % len(s))
+        for line in s:
+            print(line)
+        if r is not None:
+            for f, w, g in r[1]:
+                print("# %s: model %s, program %s" % (f, _short(w, 300), _short(g, 300)))
+    if args.report:
+        with open(args.report, "w") as f:
+            json.dump(report, f, indent=1)
+    return 1 if tally.mismatches else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
