@@ -1,0 +1,175 @@
+#include "application.h"
+
+#include "core/fpu.h"
+#include "core/numbertext.h"
+#include "form.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+TApplication *Application = nullptr;
+
+namespace {
+
+// Start-up fails before the run loop when no display can be opened.
+class EDisplayError : public core::Exception
+{
+public:
+    using core::Exception::Exception;
+    std::string_view className() const override { return "EDisplayError"; }
+};
+
+std::string moduleName()
+{
+    const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                      : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return QFileInfo(path).fileName().toStdString();
+}
+
+bool displayOpen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void reportStartupFailure(std::string_view className, std::string_view message)
+{
+    const std::string text = platform::startupFailureText(className, moduleName(),
+                                                          reinterpret_cast<const void *>(&platform::run), message);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    if (qApp && displayOpen()) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), QString::fromStdString(text),
+                        QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+}
+
+// Qt gives up with a fatal message when its platform cannot start (a display that does
+// not answer, say); that must end as a start-up failure, not as an abort.
+QtMessageHandler previousHandler = nullptr;
+void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (previousHandler)
+            previousHandler(type, context, message);
+        return;
+    }
+    const std::string text = platform::startupFailureText("EDisplayError", moduleName(),
+                                                          reinterpret_cast<const void *>(&platform::run),
+                                                          message.toStdString());
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv),
+      m_title(platform::applicationTitle(applicationFilePath())),
+      m_presenter(std::make_unique<platform::WidgetPresenter>())
+{
+    Application = this;
+    systemDecimalSeparator = core::localeDecimalSeparator;
+    setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png")));
+}
+
+TApplication::~TApplication()
+{
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::setPresenter(std::unique_ptr<platform::Presenter> presenter)
+{
+    m_presenter = std::move(presenter);
+}
+
+void TApplication::ShowException(const core::Exception &error)
+{
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    m_presenter->errorBox(m_title, platform::errorBoxText(QString::fromStdString(error.message())));
+}
+
+bool TApplication::event(QEvent *event)
+{
+    // The notice that the system's settings have changed: read the separator again.
+    if (event->type() == QEvent::LocaleChange && systemDecimalSeparator)
+        core::setDecimalSeparator(systemDecimalSeparator());
+    return QApplication::event(event);
+}
+
+void ShowMessage(const QString &text)
+{
+    Application->presenter().messageDialog(Application->Title(), text);
+}
+
+namespace platform {
+
+QString applicationTitle(const QString &executablePath)
+{
+    QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
+    name.truncate(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString errorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > '.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+std::string startupFailureText(std::string_view className, std::string_view module, const void *address,
+                               std::string_view message)
+{
+    char head[64];
+    std::snprintf(head, sizeof head, "%016llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address)));
+    std::string text = "Exception " + std::string(className) + " in module " + std::string(module) + " at " + head
+                       + ".\n" + std::string(message);
+    if (!message.empty() && message.back() != '.')
+        text += '.';
+    return text;
+}
+
+int run(int argc, char **argv, const std::function<TForm *()> &createMainForm)
+{
+    core::fpu::restoreStartupState();
+
+    // Without a display Qt would abort; say what is wrong instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        reportStartupFailure("EDisplayError",
+                             "Cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return 1;
+    }
+    previousHandler = qInstallMessageHandler(startupMessageHandler);
+    TApplication application(argc, argv);
+    qInstallMessageHandler(previousHandler);
+
+    std::unique_ptr<TForm> mainForm;
+    try {
+        mainForm.reset(createMainForm());
+    } catch (const core::Exception &error) {
+        reportStartupFailure(error.className(), error.message());
+        return 1;
+    } catch (const std::exception &error) {
+        reportStartupFailure("Exception", error.what());
+        return 1;
+    }
+    mainForm->show();
+    return application.exec();
+}
+
+} // namespace platform

@@ -1,0 +1,190 @@
+#include "controls.h"
+
+#include "form.h"
+#include "presenter.h"
+#include "application.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+TButton::TButton(QWidget *parent) : QPushButton(parent)
+{
+    // Tab and the arrows focus a key; the mouse does so only with the left button (below).
+    setFocusPolicy(Qt::TabFocus);
+    setAutoDefault(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (OnClick)
+            platform::invokeHandler([this] { OnClick(this); });
+    });
+}
+
+void TButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    QPushButton::mousePressEvent(event);
+}
+
+void TButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is a press like any other: two clicks in all.
+    mousePressEvent(event);
+}
+
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const int key = event->key();
+
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (auto *group = qobject_cast<TGroupBox *>(parentWidget())) {
+            const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+            if (TButton *next = group->adjacentKey(this, forward))
+                next->setFocus(Qt::TabFocusReason);
+        }
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab moves the focus before this handler is reached; Ctrl+Tab does nothing.
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            click();
+            return;
+        }
+        if (modifiers & Qt::AltModifier)
+            return;
+        // Shift+Enter types a carriage return, Ctrl+Enter a line feed.
+        deliverCharacters(QString(QChar(modifiers & Qt::ControlModifier ? '\n' : '\r')));
+        return;
+    case Qt::Key_Delete:
+        return; // a key without a character
+    default:
+        break;
+    }
+
+    if (modifiers & Qt::AltModifier)
+        return;
+    deliverCharacters(event->text());
+    if (key == Qt::Key_Space)
+        QPushButton::keyPressEvent(event); // pressed now, clicked on release
+}
+
+void TButton::deliverCharacters(const QString &text)
+{
+    if (!OnKeyPress)
+        return;
+    for (const QChar c : text) {
+        // An 8-bit character code; what has none arrives as '?'.
+        char key = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
+        platform::invokeHandler([this, &key] { OnKeyPress(this, key); });
+    }
+}
+
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // From the mouse the menus open on the button's release (below); from the keyboard
+    // only the field's own editing menu opens.
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return;
+    QMenu *menu = createStandardContextMenu();
+    Application->presenter().popupMenu(menu, event->globalPos(), platform::MenuKind::Edit);
+    delete menu;
+}
+
+void TEdit::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::RightButton) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint globalPos = event->globalPosition().toPoint();
+    QMenu *menu = createStandardContextMenu();
+    Application->presenter().popupMenu(menu, globalPos, platform::MenuKind::Edit);
+    delete menu;
+    if (auto *form = qobject_cast<TForm *>(window()))
+        form->popupContextMenu(globalPos);
+}
+
+TLabel::TLabel(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setAutoFillBackground(true); // painted in the window's colour, not transparent
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void TLabel::setCaption(const QString &caption)
+{
+    setText(caption);
+    if (AutoSize)
+        fitToCaption();
+}
+
+void TLabel::fitToCaption()
+{
+    // As wide as the caption, or as one space when it is empty; the left edge stays.
+    const QFontMetrics metrics(font());
+    const QString measured = text().isEmpty() ? QStringLiteral(" ") : text();
+    resize(metrics.horizontalAdvance(measured), metrics.height());
+}
+
+TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+TButton *TGroupBox::adjacentKey(const TButton *from, bool forward) const
+{
+    std::vector<TButton *> keys;
+    for (QWidget *control : m_controls) {
+        if (auto *key = qobject_cast<TButton *>(control); key && key->focusPolicy() != Qt::NoFocus)
+            keys.push_back(key);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const TButton *a, const TButton *b) { return a->TabOrder < b->TabOrder; });
+    const auto at = std::find(keys.begin(), keys.end(), from);
+    if (at == keys.end())
+        return nullptr;
+    const std::size_t index = std::size_t(at - keys.begin());
+    const std::size_t count = keys.size();
+    return keys[forward ? (index + 1) % count : (index + count - 1) % count];
+}
+
+TMenuItem::TMenuItem(QObject *parent) : QAction(parent)
+{
+    connect(this, &QAction::triggered, this, [this] {
+        if (OnClick)
+            platform::invokeHandler([this] { OnClick(this); });
+    });
+}
+
+TPopupMenu::TPopupMenu(QWidget *parent) : QMenu(parent) {}

@@ -1,0 +1,123 @@
+// The controls of a window, each a thin Qt widget with the properties and events that
+// the form description sets and the key handlers use.
+#pragma once
+
+#include "core/errors.h"
+#include "events.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <vector>
+
+class TForm;
+
+// A push button. It takes the focus from the keyboard (Tab, arrows) and from a left
+// press only; Enter clicks it, Space clicks it on release, and every other key that
+// yields a character delivers that character to OnKeyPress and clicks nothing.
+class TButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit TButton(QWidget *parent = nullptr);
+
+    QString Caption() const { return text(); }
+
+    TNotifyEvent OnClick;
+    TKeyPressEvent OnKeyPress;
+    int TabOrder = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void deliverCharacters(const QString &text);
+};
+
+// The single-line display field. Its own editing menu opens from the mouse and from the
+// keyboard; after a right-click the window's context menu follows it.
+class TEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget *parent = nullptr);
+
+    QString Text() const { return text(); }
+    void setTextValue(const QString &value) { setText(value); }
+
+    int TabOrder = 0;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A label that sizes itself to its caption: as wide as one space when empty.
+class TLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+
+    QString Caption() const { return text(); }
+    void setCaption(const QString &caption);
+    bool AutoSize = true;
+    void fitToCaption();
+};
+
+// A framed group of controls. Its children are kept in creation order, which is the
+// order of the form description.
+class TGroupBox : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit TGroupBox(QWidget *parent = nullptr);
+
+    int ControlCount() const { return int(m_controls.size()); }
+    QWidget *Controls(int index) const { return m_controls.at(std::size_t(index)); }
+    void insertControl(QWidget *control) { m_controls.push_back(control); }
+
+    // The next or previous key in tab order, with wrap-around (the arrow keys).
+    TButton *adjacentKey(const TButton *from, bool forward) const;
+
+    int TabOrder = 0;
+    bool TabStop = false;
+
+private:
+    std::vector<QWidget *> m_controls;
+};
+
+class TMenuItem : public QAction
+{
+    Q_OBJECT
+public:
+    explicit TMenuItem(QObject *parent = nullptr);
+    TNotifyEvent OnClick;
+};
+
+class TPopupMenu : public QMenu
+{
+    Q_OBJECT
+public:
+    explicit TPopupMenu(QWidget *parent = nullptr);
+    bool AutoPopup = true;
+};
+
+// The checked class cast: the control itself when it is a T (or derived from it), else
+// EInvalidCast.
+template <class T>
+T *checkedCast(QObject *object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (T *cast = qobject_cast<T *>(object))
+        return cast;
+    throw core::EInvalidCast(std::string(core::kInvalidCastMessage));
+}

@@ -1,0 +1,35 @@
+#include "presenter.h"
+
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+void WidgetPresenter::errorBox(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText); // the text may quote whatever the user typed
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void WidgetPresenter::messageDialog(const QString &title, const QString &text)
+{
+    // A carriage return alone breaks the line.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(QMessageBox::NoIcon, title, shown, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec(); // without a parent the dialog is centred on the screen
+}
+
+void WidgetPresenter::popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind)
+{
+    menu->exec(globalPos);
+}
+
+} // namespace platform

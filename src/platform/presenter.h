@@ -1,0 +1,39 @@
+// How the application's boxes, dialogs and menus reach the user. The program shows them
+// as real modal windows; the replay tool records them instead, so that both run the very
+// same error display, dialog and menu code up to this point.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+class QMenu;
+
+namespace platform {
+
+enum class MenuKind { Edit, Window };
+
+class Presenter
+{
+public:
+    virtual ~Presenter() = default;
+
+    // The error box: stop icon, a single OK, modal to the whole application.
+    virtual void errorBox(const QString &title, const QString &text) = 0;
+    // The simple message dialog: no icon, one OK that Enter and Esc also press,
+    // centred on the screen.
+    virtual void messageDialog(const QString &title, const QString &text) = 0;
+    // A context menu at a global position; returns when it has closed, after the chosen
+    // item (if any) has been triggered.
+    virtual void popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind kind) = 0;
+};
+
+// The real thing: QMessageBox and QMenu::exec.
+class WidgetPresenter : public Presenter
+{
+public:
+    void errorBox(const QString &title, const QString &text) override;
+    void messageDialog(const QString &title, const QString &text) override;
+    void popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind kind) override;
+};
+
+} // namespace platform
