@@ -1,0 +1,8 @@
+// Kalkulator: start the application with its calculator window and run until it closes.
+#include "form/unit1.h"
+#include "platform/application.h"
+
+int main(int argc, char *argv[])
+{
+    return platform::run(argc, argv, [] { return new TForm1; });
+}
