@@ -8,7 +8,7 @@ SUDO       := $(if $(filter 0,$(shell id -u)),,sudo)
 
 # Debian packages for building, testing (headless and under Xvfb) and fuzzing.
 DEPS := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-        libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core \
+        libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-liberation2 \
         locales python3 clang libclang-rt-14-dev
 
 .PHONY: all deps locale configure build run test fuzz bench clean

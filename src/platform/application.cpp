@@ -169,6 +169,7 @@ int run(int argc, char **argv, const std::function<TForm *()> &createMainForm)
         return 1;
     }
     mainForm->show();
+    mainForm->activateWindow();
     return application.exec();
 }
 

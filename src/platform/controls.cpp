@@ -82,6 +82,19 @@ void TButton::keyPressEvent(QKeyEvent *event)
         QPushButton::keyPressEvent(event); // pressed now, clicked on release
 }
 
+// The focused key is drawn with the heavier frame of a default button.
+void TButton::focusInEvent(QFocusEvent *event)
+{
+    setDefault(true);
+    QPushButton::focusInEvent(event);
+}
+
+void TButton::focusOutEvent(QFocusEvent *event)
+{
+    setDefault(false);
+    QPushButton::focusOutEvent(event);
+}
+
 void TButton::deliverCharacters(const QString &text)
 {
     if (!OnKeyPress)

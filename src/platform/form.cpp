@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -364,7 +365,8 @@ private:
     // size, and every font a control sets itself, grow or shrink by the same ratio.
     void scaleLayout()
     {
-        const int measured = QFontMetrics(m_form->font()).height();
+        // Measured as the system measures a font: ascent and descent together, rounded up.
+        const int measured = int(std::ceil(QFontMetricsF(m_form->font()).height() - 1e-6));
         const bool scale = measured != m_textHeight && m_textHeight > 0;
         auto scaled = [&](int value) { return scale ? int((qint64(value) * measured + m_textHeight / 2) / m_textHeight) : value; };
         for (const Designed &designed : m_designed) {
