@@ -1,0 +1,26 @@
+// The operations behind the keys, each computed on the x87 unit in extended precision.
+// A faulting operation throws its error kind and delivers no result; before the error
+// leaves, the unit is back in its start-up state.
+#pragma once
+
+namespace core {
+
+long double negate(long double x);               // sign bit inverted; never faults
+long double square(long double x);               // EOverflow
+long double squareRoot(long double x);           // fsqrt; EInvalidOp below zero
+long double cosDegrees(long double degrees);     // fcos of x·(π/180); 0 from |r| ≥ 2^63
+long double sinDegrees(long double degrees);     // fsin of x·(π/180); 0 from |r| ≥ 2^63
+long double naturalLog(long double x);           // fyl2x with ln 2; EZeroDivide, EInvalidOp
+long double decimalLog(long double x);           // fyl2x with log10 2; EZeroDivide, EInvalidOp
+
+long double add(long double a, long double b);       // EOverflow (EInvalidOp never arises
+long double subtract(long double a, long double b);  // for finite operands)
+long double multiply(long double a, long double b);
+long double divide(long double a, long double b);    // EZeroDivide for b == 0
+                                                     // (EInvalidOp for 0 / 0)
+
+// The degree factor: π/180 rounded to the nearest extended value, a little below π/180
+// (biased exponent 0x3FF9, significand 0x8EFA351294E9C8AE, about 0.017453292519943295769).
+long double degreeFactor();
+
+} // namespace core

@@ -1,0 +1,74 @@
+#include "fpu.h"
+
+namespace core::fpu {
+
+void restoreStartupState()
+{
+    const std::uint16_t word = kMaskedControlWord;
+    asm volatile("fnclex\n\t"
+                 "fldcw %0"
+                 :
+                 : "m"(word));
+}
+
+std::uint16_t controlWord()
+{
+    std::uint16_t word;
+    asm volatile("fnstcw %0" : "=m"(word));
+    return word & ~kReservedControlBit;
+}
+
+void setControlWord(std::uint16_t word)
+{
+    asm volatile("fldcw %0" : : "m"(word));
+}
+
+std::uint16_t statusWord()
+{
+    std::uint16_t word;
+    asm volatile("fnstsw %0" : "=m"(word));
+    return word;
+}
+
+void clearExceptionFlags()
+{
+    asm volatile("fnclex");
+}
+
+void setExceptionFlags(std::uint16_t flags)
+{
+    flags &= kExceptionFlags;
+    // The status word can only be written as part of the whole environment. fnstenv and
+    // fldenv in one statement keep the tag word and the stack top exactly as they are.
+    // The summary bits ES (7) and B (15) must say whether an unmasked exception is
+    // pending, or the next instruction would trap.
+    std::uint16_t summary = (flags & ~controlWord() & kExceptionFlags) ? 0x8080 : 0;
+    std::uint16_t status = flags | summary;
+    alignas(4) unsigned char environment[28]; // the 32-bit protected-mode layout
+    asm volatile("fnstenv (%[env])\n\t"
+                 "movw 4(%[env]), %%ax\n\t"
+                 "andw $0x7F40, %%ax\n\t" // keep C0-C3, the stack top and SF
+                 "orw %[status], %%ax\n\t"
+                 "movw %%ax, 4(%[env])\n\t"
+                 "fldenv (%[env])"
+                 :
+                 : [env] "r"(environment), [status] "r"(status)
+                 : "ax", "memory");
+}
+
+MaskedScope::MaskedScope() : m_controlWord(controlWord()), m_flags(statusWord() & kExceptionFlags)
+{
+    restoreStartupState();
+}
+
+MaskedScope::~MaskedScope()
+{
+    if (m_flags != 0)
+        setExceptionFlags(m_flags); // also replaces the flags raised inside the scope
+    else
+        clearExceptionFlags();
+    if (m_controlWord != kMaskedControlWord)
+        setControlWord(m_controlWord);
+}
+
+} // namespace core::fpu

@@ -1,0 +1,67 @@
+// The x87 unit's settings. The calculator computes with a 64-bit significand and rounding
+// to nearest; invalid operation, division by zero and overflow are faults, underflow,
+// denormal operands and inexact results are not. Faults are found by testing the status
+// word right after each operation (the exceptions themselves stay masked, so no signal is
+// ever raised in the middle of Qt's own code).
+#pragma once
+
+#include <cstdint>
+
+namespace core::fpu {
+
+// The control word the calculator was designed for: 64-bit significand, round to nearest,
+// invalid operation, division by zero and overflow unmasked.
+inline constexpr std::uint16_t kStartupControlWord = 0x1332;
+
+// What the unit actually runs with: kStartupControlWord with all six exceptions masked, so
+// a fault only sets its status flag and the operation that caused it tests the flag. Also
+// the control word under which textToNumber computes.
+inline constexpr std::uint16_t kMaskedControlWord = 0x133F;
+
+// Exception flags of the status word (the same bit positions as the masks in the control
+// word) and the condition code C2, which fcos and fsin set for an operand out of range.
+inline constexpr std::uint16_t kInvalidFlag = 0x0001;
+inline constexpr std::uint16_t kDenormalFlag = 0x0002;
+inline constexpr std::uint16_t kZeroDivideFlag = 0x0004;
+inline constexpr std::uint16_t kOverflowFlag = 0x0008;
+inline constexpr std::uint16_t kUnderflowFlag = 0x0010;
+inline constexpr std::uint16_t kPrecisionFlag = 0x0020;
+inline constexpr std::uint16_t kExceptionFlags = 0x003F;
+inline constexpr std::uint16_t kConditionC2 = 0x0400;
+
+// Puts the unit in its start-up state: control word for 64-bit precision and rounding to
+// nearest, no exception flag set. Called at start-up and after every fault.
+// It loads kMaskedControlWord and clears the flags (fnclex); the register stack is left
+// alone, so values the compiler keeps there survive.
+void restoreStartupState();
+
+// Bit 6 of the control word is reserved; the unit always reads it as 1 (0x133F loaded reads
+// back as 0x137F). controlWord() clears it, so it returns what was loaded.
+inline constexpr std::uint16_t kReservedControlBit = 0x0040;
+std::uint16_t controlWord();
+void setControlWord(std::uint16_t word);
+std::uint16_t statusWord();
+
+// Clears all exception flags (fnclex).
+void clearExceptionFlags();
+// Sets the exception flags to `flags` (the bits of kExceptionFlags; others are ignored)
+// and leaves the rest of the unit's state as it is.
+void setExceptionFlags(std::uint16_t flags);
+
+// Saves the caller's control word and exception flags, then runs under
+// kMaskedControlWord with the flags cleared; the destructor puts the caller's settings
+// back. textToNumber holds one for its whole computation.
+class MaskedScope
+{
+public:
+    MaskedScope();
+    ~MaskedScope();
+    MaskedScope(const MaskedScope &) = delete;
+    MaskedScope &operator=(const MaskedScope &) = delete;
+
+private:
+    std::uint16_t m_controlWord;
+    std::uint16_t m_flags;
+};
+
+} // namespace core::fpu
