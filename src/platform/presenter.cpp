@@ -1,17 +1,33 @@
 #include "presenter.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace platform {
+namespace {
+
+// Runs a box and then activates again the window that was active before, as the system's
+// own boxes do: without a window manager (or under the offscreen platform) nothing else
+// would, and the focus would be nowhere until the user clicked.
+void execAndReactivate(QMessageBox &box)
+{
+    const QPointer<QWidget> previous = QApplication::activeWindow();
+    box.exec();
+    if (previous)
+        previous->activateWindow();
+}
+
+} // namespace
 
 void WidgetPresenter::errorBox(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText); // the text may quote whatever the user typed
     box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    execAndReactivate(box);
 }
 
 void WidgetPresenter::messageDialog(const QString &title, const QString &text)
@@ -24,7 +40,7 @@ void WidgetPresenter::messageDialog(const QString &title, const QString &text)
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
-    box.exec(); // without a parent the dialog is centred on the screen
+    execAndReactivate(box); // without a parent the dialog is centred on the screen
 }
 
 void WidgetPresenter::popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind)
