@@ -1,0 +1,207 @@
+// The application shell: its title, the error box and its text, the start-up failure
+// text, the credit dialog, and the separator read again when the locale changes.
+#include "uitest.h"
+
+#include "core/numbertext.h"
+#include "platform/application.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+
+#include <locale.h>
+
+using uitest::FormTest;
+
+namespace {
+
+TEST(ApplicationTitle, IsTheFileNameUpToItsFirstFullStopWithTheRestInLowerCase)
+{
+    const struct
+    {
+        const char *path;
+        const char *title;
+    } cases[] = {
+        {"/usr/bin/kalkulator", "kalkulator"},
+        {"/T/CALC", "Calc"},
+        {"/T/CALC.EXE", "Calc"},
+        {"/x/Big.Sum.exe", "Big"},
+        {"/opt/v1.2/KaLk", "Kalk"},     // a full stop in a folder does not count
+        {"/x/.hidden", ""},
+        {"/x/ÉTÉ", "Été"},
+        {"calc", "calc"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::applicationTitle(QString::fromUtf8(c.path)), QString::fromUtf8(c.title)) << c.path;
+}
+
+TEST(ErrorBoxText, AppendsAFullStopAfterACharacterAboveTheFullStop)
+{
+    const struct
+    {
+        const char *message;
+        const char *text;
+    } cases[] = {
+        {"Floating point overflow", "Floating point overflow."},
+        {"'12a' is not a valid floating point value", "'12a' is not a valid floating point value."},
+        {"ends in a slash/", "ends in a slash/."}, // '/' is 47, just above '.'
+        {"ends in a digit 7", "ends in a digit 7."},
+        {"already.", "already."},
+        {"ends in a minus -", "ends in a minus -"}, // '-' is 45, just below
+        {"(bracketed)", "(bracketed)"},
+        {"exclaimed!", "exclaimed!"},
+        {"trailing space ", "trailing space "},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::errorBoxText(QString::fromLatin1(c.message)), QString::fromLatin1(c.text)) << c.message;
+}
+
+TEST(StartupFailureText, NamesClassModuleAndAddressThenTheMessage)
+{
+    const void *address = reinterpret_cast<const void *>(std::uintptr_t(0x4010a2c));
+    const struct
+    {
+        const char *message;
+        const char *text;
+    } cases[] = {
+        {"Out of system resources", "Exception EOutOfResources in module kalkulator at 0000000004010A2C.\n"
+                                    "Out of system resources."},
+        {"Done.", "Exception EOutOfResources in module kalkulator at 0000000004010A2C.\nDone."},
+        {"(bracketed)", "Exception EOutOfResources in module kalkulator at 0000000004010A2C.\n(bracketed)."},
+        {"", "Exception EOutOfResources in module kalkulator at 0000000004010A2C.\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::startupFailureText("EOutOfResources", "kalkulator", address, c.message), c.text);
+}
+
+class ShellTest : public FormTest
+{
+};
+
+// The real box once: the title, the text with its full stop, shown as plain text, the
+// stop icon and a single OK. Afterwards the focus is back on the key that had it.
+TEST_F(ShellTest, ErrorBoxShowsThePlainMessageAndGivesTheFocusBack)
+{
+    uitest::PresenterGuard real(std::make_unique<platform::WidgetPresenter>());
+    form().Edit1->setText(QStringLiteral("<b>1</b>"));
+    form().Button13->setFocus(Qt::OtherFocusReason);
+
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
+    int buttons = 0;
+    QString displayWhileOpen;
+    const auto watch = uitest::whenOpen<QMessageBox>([&](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        format = box->textFormat();
+        buttons = int(box->buttons().size());
+        // The window takes no input while the box is open.
+        click(QStringLiteral("7"));
+        displayWhileOpen = display();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    press(Qt::Key_Return);
+
+    ASSERT_TRUE(watch->finished());
+    EXPECT_EQ(title, Application->Title());
+    EXPECT_EQ(text, QStringLiteral("'<b>1</b>' is not a valid floating point value."));
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(displayWhileOpen, QStringLiteral("<b>1</b>"));
+    EXPECT_EQ(display(), QStringLiteral("<b>1</b>"));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form()));
+    EXPECT_EQ(focused(), form().Button13);
+}
+
+// The real menu and dialog once: "O autorze" from the window menu shows the two-line
+// credit under the application title with one OK, which Enter and Esc both press.
+TEST_F(ShellTest, CreditDialogFromTheWindowMenuClosesWithEnterOrEscape)
+{
+    uitest::PresenterGuard real(std::make_unique<platform::WidgetPresenter>());
+    form().Edit1->setText(QStringLiteral("12"));
+    form().Label1->setCaption(QStringLiteral("M"));
+    form().Button5->setFocus(Qt::OtherFocusReason);
+
+    for (const Qt::Key closeKey : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(closeKey == Qt::Key_Return ? "Enter" : "Esc");
+        QStringList items;
+        const auto menuWatch = uitest::whenOpen<QMenu>([&](QMenu *menu) {
+            for (QAction *action : menu->actions())
+                items << action->text();
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QString title, text;
+        QStringList buttons;
+        bool closed = false;
+        const auto dialogWatch = uitest::whenOpen<QMessageBox>([&](QMessageBox *box) {
+            title = box->windowTitle();
+            text = box->text();
+            for (QAbstractButton *button : box->buttons())
+                buttons << button->text().remove(QLatin1Char('&'));
+            QTest::keyClick(box, closeKey);
+            closed = !box->isVisible();
+        });
+        rightClick(form().client(), {2, 2});
+
+        ASSERT_TRUE(menuWatch->finished());
+        ASSERT_TRUE(dialogWatch->finished());
+        EXPECT_EQ(items, QStringList{QStringLiteral("O autorze")});
+        EXPECT_EQ(title, Application->Title());
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << text.toStdString();
+        EXPECT_EQ(lines[0].size(), 22);
+        EXPECT_EQ(lines[1].size(), 27);
+        EXPECT_EQ(buttons, QStringList{QStringLiteral("OK")});
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(display(), QStringLiteral("12"));
+        EXPECT_EQ(form().Label1->text(), QStringLiteral("M"));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form()));
+        EXPECT_EQ(focused(), form().Button5);
+    }
+}
+
+// The notice that the system's settings changed makes the application read the
+// separator again, from the real locale; the next conversion uses it.
+TEST_F(ShellTest, LocaleChangeReadsTheSeparatorAgain)
+{
+    if (locale_t comma = newlocale(LC_NUMERIC_MASK, "pl_PL.UTF-8", locale_t(0)))
+        freelocale(comma);
+    else
+        GTEST_SKIP() << "the locale pl_PL.UTF-8 is not installed (localedef -i pl_PL -f UTF-8 pl_PL.UTF-8)";
+
+    struct LcAllGuard
+    {
+        QByteArray saved = qgetenv("LC_ALL");
+        ~LcAllGuard() { saved.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", saved); }
+    } lcAllGuard;
+    Application->systemDecimalSeparator = core::localeDecimalSeparator;
+    auto localeChanges = [](const char *name) {
+        qputenv("LC_ALL", name);
+        QEvent notice(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(Application, &notice);
+    };
+
+    localeChanges("pl_PL.UTF-8");
+    EXPECT_EQ(core::decimalSeparator(), ',');
+    form().Edit1->setText(QStringLiteral("2,5"));
+    click(QStringLiteral("+/-"));
+    EXPECT_EQ(display(), QStringLiteral("-2,5"));
+
+    localeChanges("C");
+    EXPECT_EQ(core::decimalSeparator(), '.');
+    click(QStringLiteral("+/-"));
+    EXPECT_EQ(display(), QStringLiteral("-2,5"));
+    EXPECT_EQ(recorder().errors, QStringList{QStringLiteral("'-2,5' is not a valid floating point value.")});
+    form().Edit1->setText(QStringLiteral("2.5"));
+    click(QStringLiteral("+/-"));
+    EXPECT_EQ(display(), QStringLiteral("-2.5"));
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+// Starts the application with the calculator window built from the description in the
+// file named by the first argument, as the program starts with its built-in one. A
+// description that cannot be built must end the process with code 1 and the start-up
+// failure text on standard error (checked by expect_startup_failure.cmake).
+#include "form/unit1.h"
+#include "platform/application.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ui_startup_failure DESCRIPTION\n");
+        return 2;
+    }
+    std::ifstream file(argv[1], std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "ui_startup_failure: cannot read %s\n", argv[1]);
+        return 2;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    const QString description = QString::fromStdString(text.str());
+
+    int qtArgc = 1;
+    return platform::run(qtArgc, argv, [&description] { return new TForm1(description); });
+}

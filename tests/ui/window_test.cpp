@@ -1,0 +1,97 @@
+// The window as built from its description: caption, geometry, the keypad's children, the
+// self-sizing memory indicator and scrolling.
+#include "uitest.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+using uitest::FormTest;
+
+namespace {
+
+class WindowTest : public FormTest
+{
+};
+
+// The designed place and size are the outer ones, frame included; the offscreen
+// platform draws a thin frame, so the client area lies inside them.
+TEST_F(WindowTest, OpensCaptionedKalkulatorAtItsDesignedPlaceAndSize)
+{
+    EXPECT_EQ(form().windowTitle(), QStringLiteral("Kalkulator"));
+    EXPECT_EQ(form().frameGeometry(), QRect(519, 36, 260, 297));
+    const QRect client = form().geometry();
+    EXPECT_TRUE(QRect(519, 36, 260, 297).contains(client)) << testing::PrintToString(client);
+    EXPECT_EQ(client.center(), QRect(519, 36, 260, 297).center());
+}
+
+// The digit action scans the keypad by index, so its children must be the 28 keys in the
+// description's order.
+TEST_F(WindowTest, KeypadHoldsThe28KeysInDescriptionOrder)
+{
+    ASSERT_EQ(form().GroupBox1->ControlCount(), 28);
+    for (int i = 0; i < 28; ++i)
+        EXPECT_EQ(form().GroupBox1->Controls(i)->objectName(), QStringLiteral("Button%1").arg(i + 1));
+    EXPECT_EQ(form().GroupBox1->title(), QStringLiteral("ZUVEN"));
+    EXPECT_EQ(form().GroupBox1->focusPolicy(), Qt::NoFocus);
+}
+
+// At 96 dots per inch, with a window font that measures 13 pixels, nothing is scaled.
+TEST_F(WindowTest, ControlsSitWhereTheDescriptionPutsThem)
+{
+    const struct
+    {
+        QWidget *control;
+        QRect designed;
+    } cases[] = {
+        {form().GroupBox1, {8, 64, 241, 193}},
+        {form().Button1, {8, 112, 25, 25}},
+        {form().Button7, {72, 48, 25, 25}},
+        {form().Button17, {200, 48, 33, 25}},
+        {form().Button28, {136, 144, 25, 25}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.control->geometry(), c.designed) << c.control->objectName().toStdString();
+    EXPECT_EQ(form().Edit1->pos(), QPoint(8, 16));
+    EXPECT_EQ(form().Edit1->width(), 209);
+    EXPECT_EQ(form().Label1->pos(), QPoint(224, 24));
+}
+
+TEST_F(WindowTest, MemoryIndicatorWidensForMAndShrinksBackWhenCleared)
+{
+    TLabel *label = form().Label1;
+    const QFontMetrics metrics(label->font());
+    const int emptyWidth = label->width();
+    EXPECT_EQ(emptyWidth, metrics.horizontalAdvance(QLatin1Char(' ')));
+
+    form().Edit1->setText(QStringLiteral("5"));
+    click(QStringLiteral("x=>M"));
+    EXPECT_EQ(label->text(), QStringLiteral("M"));
+    EXPECT_EQ(label->width(), metrics.horizontalAdvance(QLatin1Char('M')));
+    EXPECT_GT(label->width(), emptyWidth);
+    EXPECT_EQ(label->x(), 224);
+
+    click(QStringLiteral("MC"));
+    EXPECT_EQ(label->text(), QString());
+    EXPECT_EQ(label->width(), emptyWidth);
+    EXPECT_EQ(label->x(), 224);
+}
+
+TEST_F(WindowTest, ScrollsWhenSmallerThanItsControlsAndKeepsThemInPlaceWhenLarger)
+{
+    auto placeOf = [this](QWidget *control) { return control->mapTo(&form(), QPoint(0, 0)); };
+    const QPoint edit = placeOf(form().Edit1);
+    const QPoint log = placeOf(form().Button28);
+
+    form().resize(120, 100);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form().horizontalScrollBar()->isVisible(); }));
+    EXPECT_TRUE(form().verticalScrollBar()->isVisible());
+
+    form().resize(600, 500);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form().horizontalScrollBar()->isVisible(); }));
+    EXPECT_FALSE(form().verticalScrollBar()->isVisible());
+    EXPECT_EQ(placeOf(form().Edit1), edit);
+    EXPECT_EQ(placeOf(form().Button28), log);
+    EXPECT_EQ(form().GroupBox1->size(), QSize(241, 193));
+}
+
+} // namespace
