@@ -1,0 +1,10 @@
+#include "core/fpu.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    core::fpu::restoreStartupState(); // as the program does at start-up
+    return RUN_ALL_TESTS();
+}

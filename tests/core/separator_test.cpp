@@ -1,0 +1,173 @@
+#include "support.h"
+
+#include "core/numbertext.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <langinfo.h>
+#include <locale.h>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A real comma locale; CI generates it with `localedef -i pl_PL -f UTF-8 pl_PL.UTF-8`.
+constexpr const char *kCommaLocale = "pl_PL.UTF-8";
+
+// Saves the locale variables of the environment and puts them back afterwards.
+class EnvironmentGuard
+{
+public:
+    EnvironmentGuard()
+    {
+        for (auto &saved : m_saved) {
+            const char *value = std::getenv(saved.name);
+            if (value != nullptr)
+                saved.value = value;
+            unsetenv(saved.name);
+        }
+    }
+    ~EnvironmentGuard()
+    {
+        for (const auto &saved : m_saved) {
+            if (saved.value)
+                setenv(saved.name, saved.value->c_str(), 1);
+            else
+                unsetenv(saved.name);
+        }
+    }
+    EnvironmentGuard(const EnvironmentGuard &) = delete;
+    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
+
+private:
+    struct Saved
+    {
+        const char *name;
+        std::optional<std::string> value;
+    };
+    Saved m_saved[5] = {{"LC_ALL", {}}, {"LC_NUMERIC", {}}, {"LANG", {}}, {"LANGUAGE", {}}, {"LOCPATH", {}}};
+};
+
+// Puts the process's C locale and decimal separator back.
+class LocaleGuard
+{
+public:
+    LocaleGuard() : m_locale(std::setlocale(LC_ALL, nullptr)), m_separator(core::decimalSeparator()) {}
+    ~LocaleGuard()
+    {
+        std::setlocale(LC_ALL, m_locale.c_str());
+        core::setDecimalSeparator(m_separator);
+    }
+    LocaleGuard(const LocaleGuard &) = delete;
+    LocaleGuard &operator=(const LocaleGuard &) = delete;
+
+private:
+    std::string m_locale;
+    char m_separator;
+};
+
+bool commaLocaleInstalled()
+{
+    const locale_t locale = newlocale(LC_NUMERIC_MASK, kCommaLocale, static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr))
+        return false;
+    freelocale(locale);
+    return true;
+}
+
+TEST(DecimalSeparator, ComesFromTheEnvironmentsLocale)
+{
+    ASSERT_TRUE(commaLocaleInstalled()) << "generate it: localedef -i pl_PL -f UTF-8 " << kCommaLocale;
+    struct Case
+    {
+        const char *variable;
+        const char *value;
+        char separator;
+    };
+    const Case cases[] = {
+        {"LC_ALL", kCommaLocale, ','},
+        {"LC_NUMERIC", kCommaLocale, ','},
+        {"LANG", kCommaLocale, ','},
+        {"LC_ALL", "C", '.'},
+        {"LC_ALL", "C.UTF-8", '.'},
+        {"LC_ALL", "xx_NOWHERE.UTF-8", '.'}, // not installed
+        {nullptr, nullptr, '.'},              // nothing set: the C locale
+    };
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.variable ? std::string(c.variable) + "=" + c.value : "nothing set");
+        EnvironmentGuard environment;
+        if (c.variable)
+            setenv(c.variable, c.value, 1);
+        EXPECT_EQ(core::localeDecimalSeparator(), c.separator);
+    }
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before) << "the process's locale was changed";
+}
+
+TEST(DecimalSeparator, OfMoreThanOneCharacterGivesTheFullStop)
+{
+    // ps_AF writes U+066B ARABIC DECIMAL SEPARATOR, two bytes in UTF-8. Compile it into a
+    // directory of our own and point the C library there.
+    const auto directory = std::filesystem::temp_directory_path() /
+                           ("kalkulator-locale-" + std::to_string(getpid()));
+    std::filesystem::create_directories(directory);
+    const std::string command = "localedef -i ps_AF -f UTF-8 '" + (directory / "ps_AF.UTF-8").string() +
+                                "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    if (status != 0 && !std::filesystem::exists(directory / "ps_AF.UTF-8" / "LC_NUMERIC")) {
+        std::filesystem::remove_all(directory);
+        GTEST_SKIP() << "localedef could not build ps_AF.UTF-8";
+    }
+    {
+        EnvironmentGuard environment;
+        setenv("LOCPATH", directory.c_str(), 1);
+        setenv("LC_ALL", "ps_AF.UTF-8", 1);
+        const locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+        ASSERT_NE(locale, static_cast<locale_t>(nullptr));
+        EXPECT_STREQ(nl_langinfo_l(RADIXCHAR, locale), "\xD9\xAB");
+        freelocale(locale);
+        EXPECT_EQ(core::localeDecimalSeparator(), '.');
+    }
+    std::filesystem::remove_all(directory);
+}
+
+TEST(DecimalSeparator, IsSetAndReadAgainOnDemand)
+{
+    ASSERT_TRUE(commaLocaleInstalled());
+    LocaleGuard locale;
+    EnvironmentGuard environment;
+    core::setDecimalSeparator('.');
+    EXPECT_EQ(core::decimalSeparator(), '.');
+    // The user's settings change while the program runs; the new separator applies once
+    // it is read again.
+    setenv("LC_ALL", kCommaLocale, 1);
+    EXPECT_EQ(core::decimalSeparator(), '.');
+    core::setDecimalSeparator(core::localeDecimalSeparator());
+    EXPECT_EQ(core::decimalSeparator(), ',');
+    EXPECT_EQ(core::numberToText(1.5L, core::decimalSeparator()), "1,5");
+    EXPECT_EQ(core::textToNumber("1,5", core::decimalSeparator()), 1.5L);
+}
+
+// Qt sets the process's C locale from the environment; the conversions must not follow it.
+TEST(DecimalSeparator, ConversionsIgnoreTheProcessLocale)
+{
+    ASSERT_TRUE(commaLocaleInstalled());
+    LocaleGuard locale;
+    core::setDecimalSeparator('.');
+    ASSERT_NE(std::setlocale(LC_ALL, kCommaLocale), nullptr);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+
+    EXPECT_EQ(core::decimalSeparator(), '.');
+    EXPECT_EQ(core::numberToText(1.5L, '.'), "1.5");
+    EXPECT_EQ(core::numberToText(-1.25E-7L, '.'), "-1.25E-7");
+    EXPECT_EQ(core::numberToText(1234567.5L, ','), "1234567,5");
+    EXPECT_EQ(core::textToNumber("1.5", '.'), 1.5L);
+    EXPECT_EQ(core::textToNumber("-2.5E3", '.'), -2500.0L);
+    EXPECT_THROW(core::textToNumber("1,5", '.'), core::EConvertError);
+    EXPECT_EQ(core::textToNumber("1,5", ','), 1.5L);
+    EXPECT_THROW(core::textToNumber("1 234,5", ','), core::EConvertError); // no grouping
+}
+
+} // namespace
