@@ -64,7 +64,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     }
     const std::string text = platform::startupFailureText("EDisplayError", moduleName(),
                                                           reinterpret_cast<const void *>(&platform::run),
-                                                          message.toStdString());
+                                                          message.trimmed().toStdString());
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     std::_Exit(1);
