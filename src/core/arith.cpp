@@ -38,13 +38,12 @@ long double checked(long double result, std::uint16_t status)
     return result;
 }
 
-const long double kDegreeFactor = fromBits({0x3FF9, 0x8EFA351294E9C8AEULL});
-
 } // namespace
 
 long double degreeFactor()
 {
-    return kDegreeFactor;
+    static const long double factor = fromBits({0x3FF9, 0x8EFA351294E9C8AEULL});
+    return factor;
 }
 
 long double negate(long double x)
@@ -90,7 +89,7 @@ long double squareRoot(long double x)
                  "fnstsw %%ax\n\t"                                                          \
                  "fnclex"                                                                   \
                  : "=t"(result), "=a"(status)                                               \
-                 : "0"(degrees), "u"(kDegreeFactor));                                       \
+                 : "0"(degrees), "u"(degreeFactor()));                                       \
     result = checked(result, status);                                                       \
     return (status & fpu::kConditionC2) ? 0.0L : result;
 

@@ -7,15 +7,29 @@
 namespace core {
 
 // Converts display text to an 80-bit number; `separator` is the only accepted decimal mark.
-// Never returns an infinity or a NaN and leaves the caller's x87 control word and status
-// as they were. Throws EConvertError when the text is not a number; its message quotes the
-// whole text, or is "Format result longer than 4096 characters" from 4059 characters on.
+// Never returns an infinity or a NaN and leaves the caller's x87 control word and exception
+// flags as they were. Throws EConvertError when the text is not a number; its message quotes
+// the whole text, or is "Format result longer than 4096 characters" from 4059 characters on.
+//
+// The value is computed step by step: M ← M·10 + digit over all mantissa digits, each step
+// rounded once to 64 bits; then M times or divided by up to three nearest-extended powers of
+// ten (10^(|K| mod 32), 10^(32·((|K| div 32) mod 16)), 10^(512·(|K| div 512)), K the exponent
+// minus the number of fraction digits), each product or quotient rounded to nearest; a "-"
+// negates. Overflow rejects the text, underflow gives a denormal or zero.
+// Where those steps overflow on the way although the text's value is in range (thousands of
+// mantissa digits, or more than 5119 fraction digits, which would need a factor of 10^5120),
+// the text's exact value rounded once to nearest is taken instead, and the text is rejected
+// only if that lies beyond the largest finite value. Linear in the text's length.
 //   textToNumber("12,5", ',') == 12.5L      textToNumber(",", ',')   == 0.0L
 //   textToNumber(" +12 ", ',') == 12.0L     textToNumber("1E", ',')  == 1.0L
 //   textToNumber("", ',')      throws       textToNumber("1.5", ',') throws
 long double textToNumber(std::string_view text, char separator);
 
 // General format with 15 significant digits, at most 23 characters; never fails.
+// Zeros and denormals give "0"; otherwise the magnitude is rounded exactly to 18 significant
+// digits (ties to even), then to 15 by the 16th digit alone, trailing zeros dropped. Fixed
+// notation for decimal exponents X (|value| = 0.d1d2… × 10^X) from −3 to 15, scientific
+// ("1,5E-7", "1E15") otherwise. Does not depend on the C library's locale.
 //   numberToText(1.0L / 3, ',') == "0,333333333333333"
 //   numberToText(1e15L, ',')    == "1E15"         numberToText(-0.0L, ',') == "0"
 std::string numberToText(long double value, char separator);
