@@ -38,6 +38,7 @@ DIGIT_KEYS = list("0123456789")
 OPERATION_KEYS = ["+", "-", "*", "/"]
 FUNCTION_KEYS = ["+/-", "sqr", "sqrt", "cos", "sin", "ln", "log"]
 MEMORY_KEYS = ["x=>M", "MR", "MC"]
+OPERATION_CLICKS = ["click " + k for k in OPERATION_KEYS]
 TRANSCENDENTAL = ["cos", "sin", "ln", "log"]
 ALL_KEYS = DIGIT_KEYS + [",", "C", "CE", "="] + OPERATION_KEYS + FUNCTION_KEYS + MEMORY_KEYS
 
@@ -116,8 +117,10 @@ def number_text(rng, sep):
     elif r < 0.52:
         t = _decimal_text(rng, rng.randint(1, 18), sep, rng.randint(-40, 40))
     elif r < 0.60:
-        t = _decimal_text(rng, rng.randint(1, 20), sep,
-                          rng.choice([rng.randint(4900, 4950), -rng.randint(4900, 4970)]))
+        # the ends of the range, and where "sqr" and "*" overflow or underflow
+        band = rng.choice([(4900, 4950), (-4970, -4900), (2440, 2480), (-2480, -2440),
+                           (1500, 3500), (-3500, -1500)])
+        t = _decimal_text(rng, rng.randint(1, 20), sep, rng.randint(*band))
     elif r < 0.68:
         t = _rounding_boundary(rng, sep)
     elif r < 0.74:
@@ -180,7 +183,9 @@ class FocusTracker:
 
     def apply(self, step):
         verb, _, arg = step.partition(" ")
-        if verb in ("click", "dblclick"):
+        if step == "rclick display":
+            self.focus = "Edit1"
+        elif verb in ("click", "dblclick"):
             self.focus = model.CAPTION_TO_NAME[arg]
         elif verb == "focus":
             self.focus = "Edit1" if arg == "display" else model.CAPTION_TO_NAME[arg]
@@ -208,6 +213,9 @@ def generate_sequence(rng, length, sep_state, tracker):
         sep = sep_state[0]
         on_edit = tracker.focus == "Edit1"
         r = rng.random()
+        if steps and steps[-1] in OPERATION_CLICKS and rng.random() < 0.6:
+            # mostly enter a second operand after an operation key
+            r = rng.choice([0.0, 0.7])
         if r < 0.28:
             step = "click " + rng.choice(DIGIT_KEYS)
         elif r < 0.32:
@@ -252,6 +260,15 @@ def generate_sequence(rng, length, sep_state, tracker):
                                "focus display"])
         elif r < 0.935:
             step = "focus " + rng.choice(ALL_KEYS)
+        elif r < 0.955:
+            # a calculation at the ends of the range: overflow, underflow
+            def big():
+                return _decimal_text(rng, rng.randint(1, 17), sep, rng.choice(
+                    [rng.randint(1640, 1660), rng.randint(2460, 2470), rng.randint(4925, 4932),
+                     -rng.randint(2460, 2480), -rng.randint(4925, 4950)]))
+            steps.extend(["display " + big(), "click " + rng.choice(OPERATION_KEYS),
+                          "display " + big()])
+            step = "click " + rng.choice(["=", "=", "sqr"])
         else:
             step = "state"
         steps.append(step)
@@ -297,6 +314,8 @@ class Tally:
         self.tolerated_examples = []
         self.mended = 0
         self.mismatches = []
+        self.error_boxes = {}     # error kind -> boxes compared
+        self.state_steps = 0
 
 
 def _short(v, n=120):
@@ -310,7 +329,10 @@ def compare_step(engine, step, out, tally, record=True):
     Returns the list of differing fields (empty when all agree)."""
     if out.get("step") != step:
         return [("step", step, out.get("step"))]
-    want = engine.step(step)
+    try:
+        want = engine.step(step)
+    except ValueError as e:       # typed text that landed in the display field
+        return [("modelled", "a key has the focus", str(e))]
     diffs = []
     pending = engine.pending
     for field in ("display", "memory", "focus", "errors"):
@@ -329,7 +351,12 @@ def compare_step(engine, step, out, tally, record=True):
             continue
         if got != want[field]:
             diffs.append((field, want[field], got))
+    if record:
+        for text in out.get("errors") or []:
+            kind = "conversion" if text.endswith("valid floating point value.") else text
+            tally.error_boxes[kind] = tally.error_boxes.get(kind, 0) + 1
     if step == "state":
+        tally.state_steps += record
         st = out.get("state") or {}
         ws = engine.state()
         for k, v in ws.items():
@@ -351,7 +378,10 @@ def play(engine, steps, outs, tally, on_mismatch):
         tally.steps += 1
         before = engine.mended
         if lost:
-            engine.step(step)
+            try:
+                engine.step(step)
+            except ValueError:
+                pass
             if step == "state":
                 engine.adopt(out)
                 lost = False
@@ -490,6 +520,8 @@ def main():
         "tolerated": tally.tolerated,
         "tolerated_examples": tally.tolerated_examples,
         "mended_conversions": tally.mended,
+        "state_steps": tally.state_steps,
+        "error_boxes": tally.error_boxes,
         "seconds": round(played, 1),
         "reduced": [{"script": s, "mismatch": None if r is None else
                      [[f, _short(w, 300), _short(g, 300)] for f, w, g in r[1]]}
@@ -499,6 +531,8 @@ def main():
           "mended conversions %d, %.1f s" % (
               args.sequences, tally.steps, tally.comparisons, len(tally.mismatches),
               json.dumps(tally.tolerated, sort_keys=True), tally.mended, played))
+    print("state steps %d; error boxes %s" % (tally.state_steps,
+                                              json.dumps(tally.error_boxes, sort_keys=True)))
     for s, r in reduced:
         print("--- reduced script (%d steps) ---" % len(s))
         for line in s:

@@ -558,6 +558,11 @@ LAST_BITS = decimal.Decimal(2) ** -60
 
 def trig_key(x, want_sin, sep):
     """The "cos"/"sin" key on the value x (degrees): Expected or a text."""
+    with decimal.localcontext(_D):
+        return _trig_key(x, want_sin, sep)
+
+
+def _trig_key(x, want_sin, sep):
     r = mul(x, DEGREE_FACTOR)
     if abs(r.fraction()) >= TRIG_LIMIT:
         return "0"
@@ -572,6 +577,11 @@ def trig_key(x, want_sin, sep):
 
 def log_key(x, decimal_log, sep):
     """The "ln"/"log" key: y = c * log2(x) with c = ln 2 or log10 2 rounded."""
+    with decimal.localcontext(_D):
+        return _log_key(x, decimal_log, sep)
+
+
+def _log_key(x, decimal_log, sep):
     if x.is_zero():
         raise EngineError(ZERO_DIVIDE)
     if x.sign:
@@ -803,7 +813,10 @@ class Engine:
             self.click(arg)
             self.click(arg)
         elif verb == "rclick":
-            pass
+            # The display field takes the focus on a right-button press, as an
+            # edit control does; a key does not.
+            if arg == "display":
+                self.focus = "Edit1"
         elif verb == "type":
             for ch in arg:
                 self.type_char(ch)
