@@ -228,6 +228,11 @@ private:
         std::map<std::string, Setter> setters;
         Designed designed{nullptr, {}, 0};
 
+        // What a screen reader speaks for the control, where its caption is a symbol or
+        // an abbreviation ("+/-", "sqrt") or it has none; the caption stays as it is.
+        auto accessibleName = [](QWidget *widget) -> Setter {
+            return [widget](const Property &p) { widget->setAccessibleName(p.string()); };
+        };
         auto widgetSetters = [&](QWidget *widget) {
             designed.widget = widget;
             setters["Bounds"] = [&designed](const Property &p) {
@@ -252,6 +257,7 @@ private:
             object = button;
             widgetSetters(button);
             setters["Caption"] = [button](const Property &p) { button->setText(p.string()); };
+            setters["AccessibleName"] = accessibleName(button);
             setters["TabOrder"] = [button](const Property &p) { button->TabOrder = int(p.integer()); };
             setters["TabStop"] = [button](const Property &p) {
                 button->setFocusPolicy(p.boolean() ? Qt::TabFocus : Qt::NoFocus); };
@@ -264,6 +270,7 @@ private:
             object = edit;
             widgetSetters(edit);
             setters["Text"] = [edit](const Property &p) { edit->setText(p.string()); };
+            setters["AccessibleName"] = accessibleName(edit);
             setters["TabOrder"] = [edit](const Property &p) { edit->TabOrder = int(p.integer()); };
             setters["AutoSelect"] = [](const Property &p) {
                 if (!p.boolean())
@@ -274,6 +281,7 @@ private:
             object = label;
             widgetSetters(label);
             setters["Caption"] = [label](const Property &p) { label->setText(p.string()); };
+            setters["AccessibleName"] = accessibleName(label);
             setters["AutoSize"] = [label](const Property &p) { label->AutoSize = p.boolean(); };
             setters["Transparent"] = [label](const Property &p) {
                 label->setAutoFillBackground(!p.boolean()); };
@@ -326,11 +334,13 @@ private:
         QObject *previousMenu = m_currentMenu;
         if (qobject_cast<TPopupMenu *>(object))
             m_currentMenu = object;
-        auto *container = qobject_cast<QWidget *>(object);
+        // A group box holds controls, a menu holds menu items, nothing else holds anything.
+        const bool holdsItems = qobject_cast<TPopupMenu *>(object) != nullptr;
+        const bool holdsControls = qobject_cast<TGroupBox *>(object) != nullptr;
         for (const platform::FormNode &child : node.children) {
-            if (!container && !qobject_cast<TPopupMenu *>(object))
-                fail(child, "a " + cls + " holds no controls", child.line);
-            create(child, container);
+            if (holdsItems ? child.className != "TMenuItem" : !holdsControls)
+                fail(child, "a " + cls + " cannot hold it", child.line);
+            create(child, qobject_cast<QWidget *>(object));
         }
         m_currentMenu = previousMenu;
     }

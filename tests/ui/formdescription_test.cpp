@@ -120,7 +120,9 @@ TEST(FormDescription, BuilderRefusesWhatTheWindowCannotHave)
         {"F: TForm1\n    KeyPreview = true\n", "line 2: F (TForm1): invalid value of property KeyPreview"},
         {"F: TForm1\n    I: TMenuItem\n", "line 2: I (TMenuItem): a menu item belongs in a menu"},
         {"F: TForm1\n    M: TPopupMenu\n        I: TMenuItem\n            J: TMenuItem\n",
-         "line 4: J (TMenuItem): a TMenuItem holds no controls"},
+         "line 4: J (TMenuItem): a TMenuItem cannot hold it"},
+        {"F: TForm1\n    B: TButton\n        L: TLabel\n", "line 3: L (TLabel): a TButton cannot hold it"},
+        {"F: TForm1\n    M: TPopupMenu\n        B: TButton\n", "line 3: B (TButton): a TPopupMenu cannot hold it"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
