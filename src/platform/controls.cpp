@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <limits>
 
 TButton::TButton(QWidget *parent) : QPushButton(parent)
 {
@@ -109,6 +110,8 @@ void TButton::deliverCharacters(const QString &text)
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // No maximum length: whatever is typed or pasted stays whole (Qt would cut at 32767).
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 void TEdit::contextMenuEvent(QContextMenuEvent *event)
