@@ -9,9 +9,10 @@ SUDO       := $(if $(filter 0,$(shell id -u)),,sudo)
 # Debian packages for building, testing (headless and under Xvfb) and fuzzing.
 DEPS := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
         libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-liberation2 \
-        locales python3 clang libclang-rt-14-dev
+        locales python3 clang libclang-rt-14-dev \
+        desktop-file-utils appstream dpkg-dev file
 
-.PHONY: all deps locale configure build run test fuzz bench clean
+.PHONY: all deps locale configure build run test install package fuzz bench clean
 
 all: build
 
@@ -41,6 +42,16 @@ run: build
 
 test: build locale
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j2
+
+# Installs into $(DESTDIR)$(CMAKE_INSTALL_PREFIX), by default the configured prefix
+# (/usr/local), e.g. `make install CMAKE_INSTALL_PREFIX=/usr DESTDIR=/tmp/stage`.
+CMAKE_INSTALL_PREFIX ?=
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) $(if $(CMAKE_INSTALL_PREFIX),--prefix "$(CMAKE_INSTALL_PREFIX)")
+
+# The Debian package, $(BUILD)/kalkulator_<version>_amd64.deb, installing under /usr.
+package: build
+	cmake --build $(BUILD) --target package
 
 # libFuzzer on the number text conversions for 60 seconds (clang, ASan + UBSan).
 FUZZ_BUILD ?= build-fuzz
