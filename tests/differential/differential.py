@@ -316,6 +316,7 @@ class Tally:
         self.mismatches = []
         self.error_boxes = {}     # error kind -> boxes compared
         self.state_steps = 0
+        self.transcendental = 0
 
 
 def _short(v, n=120):
@@ -339,15 +340,17 @@ def compare_step(engine, step, out, tally, record=True):
         tally.comparisons += record
         got = out.get(field)
         if field == "display" and pending is not None:
-            if pending.accepts(got):
-                if record:
-                    tally.tolerated[pending.note] = tally.tolerated.get(pending.note, 0) + 1
-                    if len(tally.tolerated_examples) < 12:
-                        tally.tolerated_examples.append(
-                            (engine_input_note(pending), pending.lo_text, pending.hi_text, got))
-                engine.display = got
+            verdict = pending.classify(got)
+            if verdict is None:
+                diffs.append((field, "%s .. %s" % (pending.wide.lo_text, pending.wide.hi_text), got))
                 continue
-            diffs.append((field, "%s .. %s" % (pending.lo_text, pending.hi_text), got))
+            if verdict != "exact" and record:
+                note = pending.note + (" (true pi)" if verdict == "wide" else "")
+                tally.tolerated[note] = tally.tolerated.get(note, 0) + 1
+                if len(tally.tolerated_examples) < (40 if verdict == "wide" else 12):
+                    tally.tolerated_examples.append(
+                        (note, pending.tight.lo_text, pending.tight.hi_text, got))
+            engine.display = got
             continue
         if got != want[field]:
             diffs.append((field, want[field], got))
@@ -366,10 +369,6 @@ def compare_step(engine, step, out, tally, record=True):
     return diffs
 
 
-def engine_input_note(pending):
-    return pending.note
-
-
 def play(engine, steps, outs, tally, on_mismatch):
     """Compare a whole batch; after a mismatch, skip to the next `state` step
     and take the program's state there."""
@@ -377,6 +376,7 @@ def play(engine, steps, outs, tally, on_mismatch):
     for i, (step, out) in enumerate(zip(steps, outs)):
         tally.steps += 1
         before = engine.mended
+        before_t = engine.transcendental
         if lost:
             try:
                 engine.step(step)
@@ -388,6 +388,7 @@ def play(engine, steps, outs, tally, on_mismatch):
             continue
         diffs = compare_step(engine, step, out, tally)
         tally.mended += engine.mended - before
+        tally.transcendental += engine.transcendental - before_t
         if diffs:
             on_mismatch(i, diffs)
             engine.adopt(out)
@@ -483,11 +484,20 @@ def main():
     failing_scripts = []
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(run_tool, args.tool, [s for seq in b for s in seq]) for b in batches]
-        for bi, (b, fut) in enumerate(zip(batches, futures)):
-            steps = [s for seq in b for s in seq]
+        # Keep a few batches playing ahead of the comparison, no more: the
+        # transcripts of a long run would not fit in memory at once.
+        ahead = {}
+
+        def submit(i):
+            if i < len(batches) and i not in ahead:
+                ahead[i] = pool.submit(run_tool, args.tool, [s for seq in batches[i] for s in seq])
+
+        for bi in range(len(batches)):
+            for i in range(bi, bi + 2 * args.jobs):
+                submit(i)
+            steps = [s for seq in batches[bi] for s in seq]
             try:
-                outs = fut.result()
+                outs = ahead.pop(bi).result()
             except (ToolFailure, subprocess.TimeoutExpired, json.JSONDecodeError) as e:
                 print("batch %d: replay failed: %s" % (bi, e), file=sys.stderr)
                 return 2
@@ -520,6 +530,7 @@ def main():
         "tolerated": tally.tolerated,
         "tolerated_examples": tally.tolerated_examples,
         "mended_conversions": tally.mended,
+        "transcendental_results": tally.transcendental,
         "state_steps": tally.state_steps,
         "error_boxes": tally.error_boxes,
         "seconds": round(played, 1),
@@ -531,8 +542,11 @@ def main():
           "mended conversions %d, %.1f s" % (
               args.sequences, tally.steps, tally.comparisons, len(tally.mismatches),
               json.dumps(tally.tolerated, sort_keys=True), tally.mended, played))
-    print("state steps %d; error boxes %s" % (tally.state_steps,
-                                              json.dumps(tally.error_boxes, sort_keys=True)))
+    print("state steps %d; cos/sin/ln/log results %d; error boxes %s" % (
+        tally.state_steps, tally.transcendental, json.dumps(tally.error_boxes, sort_keys=True)))
+    for ex in tally.tolerated_examples:
+        if ex[0].endswith("(true pi)"):
+            print("accepted only by the true-pi reference: %s" % (ex,))
     for s, r in reduced:
         print("--- reduced script (%d steps) ---" % len(s))
         for line in s:

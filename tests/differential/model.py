@@ -512,44 +512,67 @@ def _trig(r, want_sin, pi):
     return y if sgn > 0 else -y
 
 
-class Expected:
-    """A result the processor computes: every text between `lo` and `hi`.
+class Band:
+    """The display texts of all extended values between two bounds."""
 
-    When both ends give the same text the comparison is exact; otherwise the
-    result lies within a few units in the last place of a rounding boundary
-    of the shown digits (or is tiny, as the cosine near 90 degrees), and any
-    text between them is accepted and counted as tolerated."""
-
-    def __init__(self, lo, hi, sep, note):
-        self.lo_text = number_to_text(lo, sep)
-        self.hi_text = number_to_text(hi, sep)
+    def __init__(self, lo, hi, sep):
+        self.lo_text = number_to_text(from_fraction(lo), sep)
+        self.hi_text = number_to_text(from_fraction(hi), sep)
         self.lo = shown_value(self.lo_text, sep)
         self.hi = shown_value(self.hi_text, sep)
-        if self.lo > self.hi:
-            self.lo, self.hi = self.hi, self.lo
-            self.lo_text, self.hi_text = self.hi_text, self.lo_text
         self.sep = sep
-        self.note = note
 
-    def exact(self):
+    def single(self):
         return self.lo_text == self.hi_text
 
-    def accepts(self, text):
+    def holds(self, text):
         if text in (self.lo_text, self.hi_text):
             return True
         v = shown_value(text, self.sep)
         return v is not None and self.lo <= v <= self.hi
 
 
-def _expected_between(values, rel, sep, note):
-    """The Expected for a result near any of `values` (Decimals), give or take
-    `rel` relative to each."""
+class Expected:
+    """A result of an x87 transcendental instruction, bounded by reference.
+
+    `tight` bounds what the instruction computes by the documented recipe (for
+    the cosine and sine: the operand reduced with the unit's 66-bit pi), give
+    or take a few units in the last place.  When it holds a single text the
+    comparison is exact; when it straddles a rounding boundary of the shown
+    digits any text in it is accepted and counted as tolerated.  `wide` also
+    takes in the true function (reduction with the true pi), for a processor
+    whose reduction differs: a text only in `wide` is accepted as well, and
+    counted apart, so that a run on such a processor shows it."""
+
+    def __init__(self, tight, wide, note):
+        self.tight = tight
+        self.wide = wide
+        self.note = note
+
+    def exact(self):
+        return self.tight.single() and self.wide.single()
+
+    def text(self):
+        return self.tight.lo_text
+
+    def classify(self, text):
+        """"exact", "tolerated", "wide", or None when out of bounds."""
+        if self.tight.single() and text == self.tight.lo_text:
+            return "exact"
+        if self.tight.holds(text):
+            return "tolerated"
+        if self.wide.holds(text):
+            return "wide"
+        return None
+
+
+def _band(values, rel, sep):
+    """The Band around Decimals `values`, widened by `rel` relative to each."""
     lo = min(values)
     hi = max(values)
     lo = lo - abs(lo) * rel
     hi = hi + abs(hi) * rel
-    return Expected(from_fraction(_dec_fraction(lo)), from_fraction(_dec_fraction(hi)),
-                    sep, note)
+    return Band(_dec_fraction(lo), _dec_fraction(hi), sep)
 
 
 # Four units in the last place of the 64-bit significand, and then some.
@@ -569,10 +592,10 @@ def _trig_key(x, want_sin, sep):
     if r.is_zero():
         return number_to_text(r if want_sin else Ext(0, 1 << 63, -63), sep)
     rd = _ext_decimal(r)
-    exact = _trig(rd, want_sin, PI)
+    true_pi = _trig(rd, want_sin, PI)
     x87 = _trig(rd, want_sin, PI66)
-    return _expected_between([exact, x87], LAST_BITS, sep,
-                             "sin" if want_sin else "cos")
+    return Expected(_band([x87], LAST_BITS, sep), _band([x87, true_pi], LAST_BITS, sep),
+                    "sin" if want_sin else "cos")
 
 
 def log_key(x, decimal_log, sep):
@@ -594,7 +617,8 @@ def _log_key(x, decimal_log, sep):
     y = _D.multiply(c, log2)
     if y == 0:
         return "0"
-    return _expected_between([y], LAST_BITS, sep, "log" if decimal_log else "ln")
+    band = _band([y], LAST_BITS, sep)
+    return Expected(band, band, "log" if decimal_log else "ln")
 
 
 # ---------------------------------------------------------------------------
@@ -635,6 +659,7 @@ class Engine:
         self.errors = []
         self.pending = None
         self.mended = 0
+        self.transcendental = 0   # "cos", "sin", "ln", "log" results checked
 
     # -- conversions --
     def _display_value(self):
@@ -739,13 +764,14 @@ class Engine:
             raise KeyError(caption)
 
     def _set_expected(self, e):
+        self.transcendental += 1
         if isinstance(e, str):
             self.display = e
         elif e.exact():
-            self.display = e.lo_text
+            self.display = e.text()
         else:
             self.pending = e
-            self.display = e.lo_text   # replaced by what the program shows
+            self.display = e.text()    # replaced by what the program shows
 
     def type_char(self, ch):
         """One character typed into the focused control."""
@@ -969,8 +995,8 @@ def _selftest():
         shown = []
         for s in steps:
             out = e.step(s)
-            if e.pending is not None:
-                out["display"] = ("~" + e.pending.lo_text + ".." + e.pending.hi_text)
+            if e.pending is not None and not e.pending.tight.single():
+                out["display"] = ("~" + e.pending.tight.lo_text + ".." + e.pending.tight.hi_text)
             shown.append((out["display"], tuple(out["errors"])))
         return e, shown
 
@@ -1053,9 +1079,10 @@ def _selftest():
                            ("-5", "log", INVALID_OP)]:
         e, shown = run(["display " + text, "click " + key])
         check("%s %s error" % (key, text), shown[-1][1], (err,))
+    # 90 degrees in extended radians lies just past the unit's pi/2.
     e, shown = run(["display 90", "click cos"])
-    lo_hi = shown[-1][0]
-    check("cos 90 is tiny and of either sign by reference", lo_hi.startswith("~"), True)
+    check("cos 90 is negative, of the order of 1E-20",
+          (shown[-1][0][0], shown[-1][0][-4:]), ("-", "E-20"))
 
     # Memory.
     e, shown = run(["click MR"])
