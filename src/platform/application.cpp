@@ -80,6 +80,8 @@ TApplication::TApplication(int &argc, char **argv)
     Application = this;
     systemDecimalSeparator = core::localeDecimalSeparator;
     setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png")));
+    setDesktopFileName(QStringLiteral("kalkulator")); // ties the window to its menu entry
+
 }
 
 TApplication::~TApplication()

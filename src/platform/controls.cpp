@@ -159,6 +159,8 @@ TLabel::TLabel(QWidget *parent) : QLabel(parent)
 void TLabel::setCaption(const QString &caption)
 {
     setText(caption);
+    // A screen reader speaks the label's name; what it shows goes in its description.
+    setAccessibleDescription(caption);
     if (AutoSize)
         fitToCaption();
 }

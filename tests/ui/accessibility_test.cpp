@@ -70,13 +70,19 @@ TEST_F(AccessibilityTest, DisplaySpeaksItsNameAndItsNumber)
     EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("42"));
 }
 
+// Its name stays; its description follows what it shows, so the "M" is spoken too.
 TEST_F(AccessibilityTest, MemoryIndicatorHasASpokenNameWhateverItShows)
 {
+    QAccessibleInterface *face = accessible(form().Label1);
+    ASSERT_NE(face, nullptr);
     EXPECT_EQ(spokenName(form().Label1), QStringLiteral("memory indicator"));
     click("5");
     click("x=>M");
     EXPECT_EQ(form().Label1->Caption(), QStringLiteral("M"));
     EXPECT_EQ(spokenName(form().Label1), QStringLiteral("memory indicator"));
+    EXPECT_EQ(face->text(QAccessible::Description), QStringLiteral("M"));
+    click("MC");
+    EXPECT_EQ(face->text(QAccessible::Description), QString());
 }
 
 // A screen reader presses a key through its action, with no mouse or focus involved:
