@@ -11,7 +11,32 @@
 #include <string>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define KALKULATOR_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define KALKULATOR_LSAN 1
+#endif
+#endif
+
 namespace {
+
+// glibc's newlocale leaks the search path it builds from LOCPATH (33 bytes and up per call);
+// the leak checker of sanitizer builds is told to look away while LOCPATH is in use.
+class IgnoreLibraryLeaks
+{
+public:
+#ifdef KALKULATOR_LSAN
+    IgnoreLibraryLeaks() { __lsan_disable(); }
+    ~IgnoreLibraryLeaks() { __lsan_enable(); }
+#else
+    IgnoreLibraryLeaks() = default;
+#endif
+    IgnoreLibraryLeaks(const IgnoreLibraryLeaks &) = delete;
+    IgnoreLibraryLeaks &operator=(const IgnoreLibraryLeaks &) = delete;
+};
 
 // A real comma locale; CI generates it with `localedef -i pl_PL -f UTF-8 pl_PL.UTF-8`.
 constexpr const char *kCommaLocale = "pl_PL.UTF-8";
@@ -121,6 +146,7 @@ TEST(DecimalSeparator, OfMoreThanOneCharacterGivesTheFullStop)
         GTEST_SKIP() << "localedef could not build ps_AF.UTF-8";
     }
     {
+        [[maybe_unused]] IgnoreLibraryLeaks ignore;
         EnvironmentGuard environment;
         setenv("LOCPATH", directory.c_str(), 1);
         setenv("LC_ALL", "ps_AF.UTF-8", 1);
