@@ -386,9 +386,27 @@ constexpr std::size_t kLongestQuotedText =
     kLongestMessage - kMessageHead.size() - kMessageTail.size(); // 4058
 constexpr std::string_view kMessageTooLong = "Format result longer than 4096 characters";
 
+// The text is UTF-8, and the limit counts characters, not bytes: a well-formed sequence
+// is one character, and so is every byte that belongs to none.
+bool longerThan(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return false;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size() && characters <= limit; ++characters) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+        std::size_t j = 1;
+        while (j < length && i + j < text.size() && (static_cast<unsigned char>(text[i + j]) & 0xC0) == 0x80)
+            ++j;
+        i += j == length ? length : 1;
+    }
+    return characters > limit;
+}
+
 [[noreturn]] void reject(std::string_view text)
 {
-    if (text.size() > kLongestQuotedText)
+    if (longerThan(text, kLongestQuotedText))
         throw EConvertError(std::string(kMessageTooLong));
     std::string message;
     message.reserve(kMessageHead.size() + text.size() + kMessageTail.size());

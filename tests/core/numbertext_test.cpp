@@ -172,6 +172,21 @@ TEST(TextToNumber, MessageQuotesTheTextUpTo4058Characters)
     }
 }
 
+// The display holds Unicode text, passed on as UTF-8: the limit counts its characters.
+TEST(TextToNumber, MessageLimitCountsCharactersNotBytes)
+{
+    std::string quoted;
+    for (int i = 0; i < 4058; ++i)
+        quoted += "\u0105"; // two bytes each
+    expectError<core::EConvertError>([&] { core::textToNumber(quoted, ','); },
+                                     "'" + quoted + "' is not a valid floating point value");
+    expectError<core::EConvertError>([&] { core::textToNumber(quoted + "\u20AC", ','); },
+                                     "Format result longer than 4096 characters");
+    // Bytes of no well-formed sequence count one each.
+    expectError<core::EConvertError>([] { core::textToNumber(std::string(4059, '\x80'), ','); },
+                                     "Format result longer than 4096 characters");
+}
+
 TEST(TextToNumber, LeavesTheCallersSettingsAndFlags)
 {
     FpuStateGuard guard;
