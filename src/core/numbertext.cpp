@@ -40,16 +40,6 @@ int bitLength(UInt128 value)
     return low != 0 ? 64 - __builtin_clzll(low) : 0;
 }
 
-long double fromBitsInline(Ext80Bits bits)
-{
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &bits.significand, 8);
-    std::memcpy(bytes + 8, &bits.signExponent, 2);
-    long double value;
-    std::memcpy(&value, bytes, sizeof bytes);
-    return value;
-}
-
 // ---------------------------------------------------------------------------------------
 // Exact binary values rounded to the extended format
 
@@ -261,9 +251,9 @@ bool scaleStepByStep(long double &value, std::int64_t k)
     if (magnitude / 512 >= 10)
         return false;
     const long double factors[3] = {
-        fromBitsInline(kPow10Ext1[magnitude % 32]),
-        fromBitsInline(kPow10Ext32[(magnitude / 32) % 16]),
-        fromBitsInline(kPow10Ext512[magnitude / 512]),
+        core::fromBits(kPow10Ext1[magnitude % 32]),
+        core::fromBits(kPow10Ext32[(magnitude / 32) % 16]),
+        core::fromBits(kPow10Ext512[magnitude / 512]),
     };
     const bool apply[3] = {true, (magnitude / 32) % 16 != 0, magnitude / 512 != 0};
 
@@ -419,7 +409,7 @@ long double withSign(long double magnitude, bool negative)
     Ext80Bits bits = core::bitsOf(magnitude);
     if (negative)
         bits.signExponent |= 0x8000;
-    return fromBitsInline(bits);
+    return core::fromBits(bits);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -558,14 +548,14 @@ long double textToNumber(std::string_view text, char separator)
 
     Binary m{0, 0};
     if (accumulateDigits(number, m)) {
-        long double value = fromBitsInline(toExt80Bits(m, false));
+        long double value = core::fromBits(toExt80Bits(m, false));
         if (scaleStepByStep(value, k))
             return withSign(value, number.negative);
     }
     Binary exact{0, 0};
     if (!exactValue(number, k, exact))
         reject(text);
-    return fromBitsInline(toExt80Bits(exact, number.negative));
+    return core::fromBits(toExt80Bits(exact, number.negative));
 }
 
 std::string numberToText(long double value, char separator)
