@@ -27,7 +27,6 @@ if hasattr(sys, "set_int_max_str_digits"):
 # ---------------------------------------------------------------------------
 # The extended format
 
-SIG_BITS = 64
 EXP_BIAS = 16383
 MIN_NORMAL_EXP = -16382          # smallest normal: 2^-16382
 DENORMAL_QUANTUM = -16445        # smallest denormal: 2^-16445 = 2^(-16382-63)
@@ -787,45 +786,45 @@ class Engine:
         if ch == " ":
             self._run(self._action, caption)   # Space clicks on release
 
-    def key(self, spec):
+    def key(self, name):
         mods = set()
         while True:
             for m in ("Shift+", "Ctrl+", "Alt+"):
-                if spec.startswith(m) and len(spec) > len(m):
+                if name.startswith(m) and len(name) > len(m):
                     mods.add(m[:-1])
-                    spec = spec[len(m):]
+                    name = name[len(m):]
                     break
             else:
                 break
         on_key = self.focus != "Edit1"
-        if spec == "Tab" and not mods - {"Shift"}:
+        if name == "Tab" and not mods - {"Shift"}:
             step = -1 if "Shift" in mods else 1
             self.focus = TAB_ORDER[(TAB_ORDER.index(self.focus) + step) % len(TAB_ORDER)]
-        elif spec == "Backtab":
+        elif name == "Backtab":
             self.focus = TAB_ORDER[(TAB_ORDER.index(self.focus) - 1) % len(TAB_ORDER)]
-        elif spec in ("Left", "Right", "Up", "Down"):
+        elif name in ("Left", "Right", "Up", "Down"):
             if on_key:
                 i = int(self.focus[6:]) - 1
-                i = (i + (1 if spec in ("Right", "Down") else -1)) % KEYPAD_CHILDREN
+                i = (i + (1 if name in ("Right", "Down") else -1)) % KEYPAD_CHILDREN
                 self.focus = "Button%d" % (i + 1)
         elif not on_key:
             raise ValueError("keys on the display field are not modelled")
         elif "Alt" in mods:
             pass
-        elif spec == "Enter" and not mods:
+        elif name == "Enter" and not mods:
             self._run(self._action, NAME_TO_CAPTION[self.focus])
-        elif spec == "Space" and not mods:
+        elif name == "Space" and not mods:
             self.type_char(" ")
-        elif spec == "Escape" and not mods:
+        elif name == "Escape" and not mods:
             self.type_char("\x1b")
-        elif spec == "Backspace" and not mods:
+        elif name == "Backspace" and not mods:
             self.type_char("\x08")
-        elif spec == "Delete":
+        elif name == "Delete":
             pass                  # produces no character
-        elif len(spec) == 1 and not mods:
-            self.type_char(spec)
+        elif len(name) == 1 and not mods:
+            self.type_char(name)
         else:
-            raise ValueError("key not modelled: " + spec)
+            raise ValueError("key not modelled: " + name)
 
     # -- replay steps --
     def step(self, line):
