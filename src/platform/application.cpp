@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -70,6 +71,17 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     std::_Exit(1);
 }
 
+// The icon "MAINICON", read by the built-in PNG reader alone: QIcon(fileName) would
+// first load every image format plugin (and libjpeg) to ask each whether it reads PNG,
+// all before the window can be created.
+QIcon mainIcon()
+{
+    QImageReader reader(QStringLiteral(":/res/mainicon.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv)
@@ -79,7 +91,7 @@ TApplication::TApplication(int &argc, char **argv)
 {
     Application = this;
     systemDecimalSeparator = core::localeDecimalSeparator;
-    setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png")));
+    setWindowIcon(mainIcon());
     setDesktopFileName(QStringLiteral("kalkulator")); // ties the window to its menu entry
 
 }
