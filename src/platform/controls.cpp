@@ -7,6 +7,9 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <limits>
@@ -107,8 +110,87 @@ void TButton::deliverCharacters(const QString &text)
     }
 }
 
+namespace {
+
+// The style of the display field: the application's own, except that the field's frame,
+// an antialiased rounded outline that takes the style longer to stroke than the text
+// takes to draw, is drawn once into an image and copied from it while nothing that it
+// depends on changes. The display is repainted after every key that changes it.
+// Only the frame without the focus is copied: the focused one adds a translucent line
+// over the field, which blended through an image could come out one shade off.
+class DisplayFieldStyle : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_FrameLineEdit || (option->state & State_HasFocus)
+            || painter->transform().type() != QTransform::TxNone) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const Key key = keyOf(*option, painter->device()->devicePixelRatioF());
+        if (m_frame.isNull() || !(key == m_key)) {
+            if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option))
+                render(element, atOrigin(*frame), key.ratio, widget);
+            else
+                render(element, atOrigin(*option), key.ratio, widget);
+            m_key = key;
+        }
+        painter->drawPixmap(option->rect.topLeft(), m_frame);
+    }
+
+private:
+    struct Key
+    {
+        QRect rect;
+        QStyle::State state;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        qint64 palette = 0;
+        qreal ratio = 0;
+        int lineWidth = 0, midLineWidth = 0, features = 0, shape = 0;
+        bool operator==(const Key &) const = default;
+    };
+
+    static Key keyOf(const QStyleOption &option, qreal ratio)
+    {
+        Key key{option.rect, option.state, option.direction, option.palette.cacheKey(), ratio};
+        if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(&option)) {
+            key.lineWidth = frame->lineWidth;
+            key.midLineWidth = frame->midLineWidth;
+            key.features = int(frame->features);
+            key.shape = int(frame->frameShape);
+        }
+        return key;
+    }
+
+    template <class Option>
+    static Option atOrigin(Option option)
+    {
+        option.rect.moveTopLeft(QPoint(0, 0));
+        return option;
+    }
+
+    void render(PrimitiveElement element, const QStyleOption &option, qreal ratio, const QWidget *widget) const
+    {
+        m_frame = QPixmap(option.rect.size() * ratio);
+        m_frame.setDevicePixelRatio(ratio);
+        m_frame.fill(Qt::transparent);
+        QPainter painter(&m_frame);
+        QProxyStyle::drawPrimitive(element, &option, &painter, widget);
+    }
+
+    mutable QPixmap m_frame;
+    mutable Key m_key;
+};
+
+} // namespace
+
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
+    auto *style = new DisplayFieldStyle;
+    style->setParent(this);
+    setStyle(style);
     setFocusPolicy(Qt::StrongFocus);
     // No maximum length: whatever is typed or pasted stays whole (Qt would cut at 32767).
     setMaxLength(std::numeric_limits<int>::max());
@@ -178,6 +260,45 @@ TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+namespace {
+
+// Whether the style would draw the two group boxes alike.
+bool sameLook(const QStyleOptionGroupBox &a, const QStyleOptionGroupBox &b)
+{
+    return a.rect == b.rect && a.state == b.state && a.direction == b.direction
+           && a.palette.cacheKey() == b.palette.cacheKey() && a.subControls == b.subControls
+           && a.activeSubControls == b.activeSubControls && a.features == b.features && a.lineWidth == b.lineWidth
+           && a.midLineWidth == b.midLineWidth && a.textAlignment == b.textAlignment && a.textColor == b.textColor
+           && a.text == b.text;
+}
+
+} // namespace
+
+void TGroupBox::paintEvent(QPaintEvent *)
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const qreal ratio = devicePixelRatioF();
+    if (m_frame.isNull() || m_frameKey.ratio != ratio || m_frameKey.font != font()
+        || !sameLook(m_frameKey.option, option)) {
+        // Drawn as the widget itself is drawn: its background, then the style's box, with
+        // the painter set up as on the widget.
+        m_frame = QPixmap(option.rect.size() * ratio);
+        m_frame.setDevicePixelRatio(ratio);
+        m_frame.fill(Qt::transparent);
+        QPainter painter(&m_frame);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setBrush(palette().brush(backgroundRole()));
+        painter.setFont(font());
+        painter.setLayoutDirection(layoutDirection());
+        if (autoFillBackground())
+            painter.fillRect(option.rect, palette().brush(backgroundRole()));
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+        m_frameKey = {ratio, option, font()};
+    }
+    QPainter(this).drawPixmap(0, 0, m_frame);
 }
 
 TButton *TGroupBox::adjacentKey(const TButton *from, bool forward) const

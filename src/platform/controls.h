@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionGroupBox>
 
 #include <vector>
 
@@ -92,8 +94,21 @@ public:
     int TabOrder = 0;
     bool TabStop = false;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     std::vector<QWidget *> m_controls;
+    // The frame and title as last drawn, with what they were drawn from. A key repaints
+    // the box behind it on every press and release, and the style's frame costs more
+    // than the key itself (it even loads its frame image anew each time).
+    QPixmap m_frame;
+    struct FrameKey
+    {
+        qreal ratio = 0;
+        QStyleOptionGroupBox option;
+        QFont font;
+    } m_frameKey;
 };
 
 class TMenuItem : public QAction
