@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <limits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 TButton::TButton(QWidget *parent) : QPushButton(parent)
 {
     // Tab and the arrows focus a key; the mouse does so only with the left button (below).
@@ -194,6 +198,20 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
     setFocusPolicy(Qt::StrongFocus);
     // No maximum length: whatever is typed or pasted stays whole (Qt would cut at 32767).
     setMaxLength(std::numeric_limits<int>::max());
+    // Laying out and painting a text takes up to about 90 bytes per character, in blocks
+    // that the C library keeps for reuse once they are freed. When a text of half a
+    // million characters or more has gone from the field, that memory goes back to the
+    // system: a pasted megabyte would otherwise leave some 40 MB behind.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        constexpr qsizetype kHugeText = 1 << 19; // characters
+        m_longestText = std::max(m_longestText, text.size());
+        if (m_longestText >= kHugeText && text.size() < m_longestText / 4) {
+            m_longestText = text.size();
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+        }
+    });
 }
 
 void TEdit::contextMenuEvent(QContextMenuEvent *event)

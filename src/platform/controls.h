@@ -61,6 +61,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    // The longest text since memory was last handed back (see the constructor).
+    qsizetype m_longestText = 0;
 };
 
 // A label that sizes itself to its caption: as wide as one space when empty.
