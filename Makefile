@@ -12,7 +12,8 @@ DEPS := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev lib
         locales python3 clang libclang-rt-14-dev \
         desktop-file-utils appstream dpkg-dev file
 
-.PHONY: all deps locale configure build run test install package fuzz bench clean
+.PHONY: all deps locale configure build run test test-sanitize soak install package fuzz bench bench-startup \
+        bench-latency clean
 
 all: build
 
@@ -43,6 +44,25 @@ run: build
 test: build locale
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j2
 
+# Everything built with address and undefined-behaviour sanitizers, and the whole test
+# suite run on it. Leaks are reported at exit; the few that Qt's and the system's
+# libraries leave behind by design are suppressed one by one in tests/sanitize/lsan.supp.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
+                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+test-sanitize: locale
+	cmake -S . -B $(SANITIZE_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DKALKULATOR_SANITIZE=ON -DKALKULATOR_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD)
+	$(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j2
+
+# The long soak: 1,000,000 random steps through kalkulator-replay, pastes up to 1 MB
+# among them (a few minutes; `make test` runs 20,000 of them).
+SOAK_STEPS ?= 1000000
+soak: build
+	python3 tests/soak/soak.py ./$(BUILD)/tools/replay/kalkulator-replay --steps $(SOAK_STEPS)
+
 # Installs into $(DESTDIR)$(CMAKE_INSTALL_PREFIX), by default the configured prefix
 # (/usr/local), e.g. `make install CMAKE_INSTALL_PREFIX=/usr DESTDIR=/tmp/stage`.
 CMAKE_INSTALL_PREFIX ?=
@@ -67,5 +87,16 @@ fuzz: deps
 bench: build
 	./$(BUILD)/bench/bench_numbertext
 
+# Start-up time and peak memory against a one-button Qt window, under an Xvfb of its own;
+# best run on an otherwise idle machine.
+bench-startup: build
+	python3 bench/startup/startup.py ./$(BUILD)/bench/startup/bench_floor ./$(BUILD)/src/app/kalkulator
+
+# Click to repainted display for every kind of key, then the display field with a
+# 10 MB paste.
+bench-latency: build
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/latency/bench_key_latency
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/latency/bench_huge_input
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

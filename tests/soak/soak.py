@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""Soak: random user steps through the real window, with pasted texts up to 1 MB.
+
+    soak.py REPLAY --steps N [--seed S] [--warmup STEPS] [--max-growth-mb MB]
+
+Feeds STEPS random steps (kalkulator-replay's script language: clicks, double and right
+clicks, typed text, named keys with modifiers, focus moves, texts put into the display,
+separator changes, the credit dialog, state reports) through a pipe into one
+kalkulator-replay process and reads its answers as they come. Among the display texts
+are pastes of up to 1 MB (1,048,576 characters), and the first WARMUP steps contain the
+heaviest cases on purpose (1 MB of digits, of letters and of text beyond Latin-1, with
+keys appended, failing keys, typing, the edit menu), so that what the process needs at
+its peak is known after the warm-up.
+
+Checks: the process neither crashes nor rejects a step (exit code 0, nothing on standard
+error); every step is answered by one JSON line; and the peak resident memory (VmHWM,
+read from /proc while it runs) after the last step is within MAX_GROWTH_MB of the peak
+after the warm-up. Prints the figures. Exit code 0 when all hold, 1 otherwise.
+"""
+import argparse
+import os
+import random
+import subprocess
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+CAPTIONS = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "+/-", ",", "+", "-", "/", "*",
+            "MC", "MR", "x=>M", "=", "sqrt", "sqr", "C", "CE", "sin", "cos", "ln", "log"]
+NAMED_KEYS = ["Enter", "Space", "Tab", "Backtab", "Left", "Right", "Up", "Down", "Escape", "Backspace",
+              "Delete"]
+# Ctrl+V is left out: pasting the field's own text again and again would grow it without
+# bound. Ctrl+A, C, X, Z and Y select, copy, cut, undo and redo.
+KEY_CHARS = "0123456789()*+,-./=abcxyzACXZY E"
+TYPED = "0123456789,.+-*/()eE  xyz"
+NUMBER_CHARS = "0123456789"
+LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+# Beyond Latin-1: a Polish letter, a Greek letter, the euro sign.
+WIDE = "ąλ€"
+MEGABYTE = 1 << 20  # characters in the largest pasted text
+
+SKIP = 77
+
+
+def number_text(rng):
+    sign = rng.choice(["", "", "-", "+", " "])
+    whole = "".join(rng.choice(NUMBER_CHARS) for _ in range(rng.randint(0, 6)))
+    fraction = rng.choice(["", ",", "," + "".join(rng.choice(NUMBER_CHARS) for _ in range(rng.randint(1, 20)))])
+    exponent = rng.choice(["", "", "", "E" + str(rng.randint(-5000, 5000)), "e+3", "E-"])
+    return sign + whole + fraction + exponent
+
+
+PASTE_KINDS = 4
+
+
+def pasted_text(rng, length, kind=None):
+    """A text of `length` characters of one of the alphabets the warm-up covers."""
+    kind = rng.randrange(PASTE_KINDS) if kind is None else kind
+    if kind == 0:
+        return "7" * length
+    if kind == 1:
+        return "".join(rng.choice(NUMBER_CHARS) for _ in range(length))
+    if kind == 2:
+        return "".join(rng.choice(LETTERS + NUMBER_CHARS + " ,.") for _ in range(length))
+    return "".join(rng.choice(LETTERS + WIDE + " ") for _ in range(length))
+
+
+def display_text(rng, paste_every):
+    roll = rng.random()
+    if roll < 1.0 / paste_every * 12:  # display steps are 1 in 12: about 1 paste per paste_every steps
+        # Log-uniform from 1 character to 1 MB, a fair share of them at the top.
+        length = MEGABYTE if rng.random() < 0.05 else int(2 ** rng.uniform(0, 20))
+        return pasted_text(rng, length)
+    if roll < 0.5:
+        return number_text(rng)
+    if roll < 0.7:
+        return ""
+    if roll < 0.8:
+        # Around the length at which the conversion error stops quoting the text.
+        return "9" * rng.randint(4050, 4070)
+    return "".join(rng.choice(TYPED + LETTERS[:6] + WIDE) for _ in range(rng.randint(1, 30)))
+
+
+def random_step(rng, paste_every):
+    roll = rng.random() * 100
+    if roll < 45:
+        return "click " + rng.choice(CAPTIONS)
+    if roll < 48:
+        return "dblclick " + rng.choice(CAPTIONS)
+    if roll < 50:
+        return "rclick " + rng.choice(CAPTIONS + ["display", "window"])
+    if roll < 61:
+        return "type " + "".join(rng.choice(TYPED) for _ in range(rng.randint(1, 8)))
+    if roll < 72:
+        modifiers = "".join(m for m in ("Shift+", "Ctrl+", "Alt+") if rng.random() < 0.15)
+        name = rng.choice(NAMED_KEYS) if rng.random() < 0.6 else rng.choice(KEY_CHARS)
+        if name == "V" and "Ctrl+" in modifiers:
+            name = "C"
+        return "key " + modifiers + ("Space" if name == " " else name)
+    if roll < 79:
+        return "focus " + rng.choice(CAPTIONS + ["display"] * 4)
+    if roll < 87.3:
+        return "display " + display_text(rng, paste_every)
+    if roll < 88:
+        return "separator " + rng.choice(",,,..;")
+    if roll < 89:
+        return "about"
+    return "state"
+
+
+def heaviest_cases(rng):
+    """What the process meets at its worst: 1 MB texts of each alphabet, with what may
+    follow them."""
+    steps = []
+    for kind in range(PASTE_KINDS):
+        text = pasted_text(rng, MEGABYTE, kind)
+        steps += ["display " + text, "click 1", "click +", "click sqrt", "dblclick 5", "state",
+                  "focus display", "type 12,5", "key Backspace", "key Ctrl+A", "key Ctrl+C", "key Ctrl+Z",
+                  "rclick display", "focus =", "click MR", "display " + text, "focus display",
+                  "key Ctrl+A", "key Ctrl+X", "key Ctrl+Z", "key Ctrl+Y", "key Ctrl+Z", "click C"]
+    return steps
+
+
+def status(pid):
+    fields = {}
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith(("VmHWM:", "VmRSS:")):
+                    fields[line.split(":")[0]] = int(line.split()[1])
+    except OSError:
+        return None
+    return fields
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("replay")
+    parser.add_argument("--steps", type=int, default=1_000_000)
+    parser.add_argument("--seed", type=int, default=20240607)
+    parser.add_argument("--warmup", type=int, default=10_000)
+    parser.add_argument("--max-growth-mb", type=float, default=5.0)
+    parser.add_argument("--paste-every", type=int, default=1000, help="about one paste per this many steps")
+    args = parser.parse_args()
+    if args.steps <= args.warmup:
+        parser.error("--steps must be more than --warmup")
+
+    rng = random.Random(args.seed)
+    runtime = tempfile.mkdtemp(prefix="kalkulator-soak-")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C", XDG_RUNTIME_DIR=runtime)
+    process = subprocess.Popen([args.replay], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env=env)
+    answered = [0]
+    malformed = []
+
+    def read_answers():
+        for line in process.stdout:
+            if not line.startswith(b'{"step": ') or not line.endswith(b"}\n"):
+                malformed.append(line[:200])
+            answered[0] += 1
+
+    errors = []
+    reader = threading.Thread(target=read_answers, daemon=True)
+    reader.start()
+    stderr_reader = threading.Thread(target=lambda: errors.append(process.stderr.read()), daemon=True)
+    stderr_reader.start()
+
+    sent = [0]
+
+    def send(lines):
+        process.stdin.write(("\n".join(lines) + "\n").encode())
+        sent[0] += len(lines)
+
+    def settle():
+        """Waits until every step sent so far has been answered. The tool writes its
+        answers in blocks of 64 kB: once they stop coming, 400 state steps (more than
+        64 kB of answers) push out the rest."""
+        target = sent[0]
+        process.stdin.flush()
+        seen = -1
+        while answered[0] < target:
+            if process.poll() is not None:
+                return False
+            if answered[0] == seen:
+                send(["state"] * 400)
+                process.stdin.flush()
+            seen = answered[0]
+            time.sleep(0.2)
+        return True
+
+    started = time.monotonic()
+    peak_sampler_stop = threading.Event()
+    highest = [0]
+
+    def sample():
+        while not peak_sampler_stop.is_set():
+            fields = status(process.pid)
+            if fields:
+                highest[0] = max(highest[0], fields.get("VmHWM", 0))
+            time.sleep(0.2)
+
+    threading.Thread(target=sample, daemon=True).start()
+
+    try:
+        heavy = heaviest_cases(rng)
+        heavy_at = args.warmup // 2
+        batch = []
+        warm = None
+        for number in range(args.steps):
+            if number == heavy_at:
+                batch += heavy
+            batch.append(random_step(rng, args.paste_every))
+            if len(batch) >= 200:
+                send(batch)
+                batch = []
+            if number + 1 == args.warmup:
+                send(batch)
+                batch = []
+                process.stdin.flush()
+                if not settle():
+                    break
+                warm = status(process.pid)
+                print("after the warm-up of %d steps (%d answered): VmHWM %.1f MB, VmRSS %.1f MB, %.0f s"
+                      % (args.warmup, answered[0], warm["VmHWM"] / 1024, warm["VmRSS"] / 1024,
+                         time.monotonic() - started), flush=True)
+            if (number + 1) % 100_000 == 0:
+                fields = status(process.pid) or {}
+                print("  %7d steps sent, %7d answered, VmHWM %.1f MB, VmRSS %.1f MB, %.0f s"
+                      % (number + 1, answered[0], fields.get("VmHWM", 0) / 1024, fields.get("VmRSS", 0) / 1024,
+                         time.monotonic() - started), flush=True)
+        if batch:
+            send(batch)
+        process.stdin.flush()
+        settled = settle()
+        final = status(process.pid) if settled else None
+        process.stdin.close()
+    except BrokenPipeError:
+        settled, final = False, None
+    code = process.wait()
+    shutil.rmtree(runtime, ignore_errors=True)
+    peak_sampler_stop.set()
+    reader.join()
+    stderr_reader.join()
+    elapsed = time.monotonic() - started
+
+    print("steps sent %d (%d random, %d heavy, the rest state steps to flush the answers), answered %d, %.0f s"
+          % (sent[0], args.steps, len(heavy), answered[0], elapsed))
+    failures = []
+    if code != 0:
+        failures.append("exit code %d" % code)
+    if errors and errors[0]:
+        failures.append("standard error: " + errors[0].decode(errors="replace")[:500])
+    if answered[0] != sent[0]:
+        failures.append("%d steps sent, %d answered" % (sent[0], answered[0]))
+    if malformed:
+        failures.append("%d answers are not one JSON object per line, first: %r" % (len(malformed), malformed[0]))
+    if warm and final:
+        growth = (final["VmHWM"] - warm["VmHWM"]) / 1024
+        print("VmHWM after the warm-up %.1f MB, after the run %.1f MB (growth %.1f MB, allowed %.1f MB); "
+              "VmRSS %.1f MB then %.1f MB"
+              % (warm["VmHWM"] / 1024, final["VmHWM"] / 1024, growth, args.max_growth_mb, warm["VmRSS"] / 1024,
+                 final["VmRSS"] / 1024))
+        if growth > args.max_growth_mb:
+            failures.append("peak memory grew by %.1f MB" % growth)
+    else:
+        failures.append("the memory could not be read at both points")
+    for failure in failures:
+        print("FAIL: " + failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
