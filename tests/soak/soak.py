@@ -143,6 +143,9 @@ def main():
     parser.add_argument("--warmup", type=int, default=10_000)
     parser.add_argument("--max-growth-mb", type=float, default=5.0)
     parser.add_argument("--paste-every", type=int, default=1000, help="about one paste per this many steps")
+    parser.add_argument("--no-memory-bound", action="store_true",
+                        help="report the memory but do not bound it (the address sanitizer holds freed "
+                             "memory in quarantine, so the peak grows without a leak)")
     args = parser.parse_args()
     if args.steps <= args.warmup:
         parser.error("--steps must be more than --warmup")
@@ -258,11 +261,12 @@ def main():
         failures.append("%d answers are not one JSON object per line, first: %r" % (len(malformed), malformed[0]))
     if warm and final:
         growth = (final["VmHWM"] - warm["VmHWM"]) / 1024
-        print("VmHWM after the warm-up %.1f MB, after the run %.1f MB (growth %.1f MB, allowed %.1f MB); "
+        allowed = "not bounded" if args.no_memory_bound else "allowed %.1f MB" % args.max_growth_mb
+        print("VmHWM after the warm-up %.1f MB, after the run %.1f MB (growth %.1f MB, %s); "
               "VmRSS %.1f MB then %.1f MB"
-              % (warm["VmHWM"] / 1024, final["VmHWM"] / 1024, growth, args.max_growth_mb, warm["VmRSS"] / 1024,
+              % (warm["VmHWM"] / 1024, final["VmHWM"] / 1024, growth, allowed, warm["VmRSS"] / 1024,
                  final["VmRSS"] / 1024))
-        if growth > args.max_growth_mb:
+        if growth > args.max_growth_mb and not args.no_memory_bound:
             failures.append("peak memory grew by %.1f MB" % growth)
     else:
         failures.append("the memory could not be read at both points")
