@@ -13,6 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 TApplication *Application = nullptr;
 
 namespace {
@@ -89,6 +93,14 @@ TApplication::TApplication(int &argc, char **argv)
       m_title(platform::applicationTitle(applicationFilePath())),
       m_presenter(std::make_unique<platform::WidgetPresenter>())
 {
+#ifdef __GLIBC__
+    // Blocks of 4 MiB and more, which only the layout of a display text of some hundred
+    // thousand characters needs, come straight from the system and go straight back when
+    // freed. By default glibc raises that limit as such blocks are freed and then keeps
+    // them in its heap, where the way they happen to fit decides the peak: the same steps
+    // with 1 MB texts peaked anywhere between 129 and 162 MB, and now at 125 MB each time.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
     Application = this;
     systemDecimalSeparator = core::localeDecimalSeparator;
     setWindowIcon(mainIcon());
