@@ -114,9 +114,11 @@ def heaviest_cases(rng):
     """What the process meets at its worst: 1 MB texts of each alphabet, with what may
     follow them."""
     steps = []
-    for kind in range(PASTE_KINDS):
+    # The last alphabet mixes scripts, and how much laying it out takes varies with where
+    # the letters of the other scripts fall: three texts of it.
+    for kind in list(range(PASTE_KINDS)) + [PASTE_KINDS - 1] * 2:
         text = pasted_text(rng, MEGABYTE, kind)
-        steps += ["display " + text, "click 1", "click +", "click sqrt", "dblclick 5", "state",
+        steps += ["display " + text, "click 1", "click 2", "click 3", "click +", "click sqrt", "dblclick 5", "state",
                   "focus display", "type 12,5", "key Backspace", "key Ctrl+A", "key Ctrl+C", "key Ctrl+Z",
                   "rclick display", "focus =", "click MR", "display " + text, "focus display",
                   "key Ctrl+A", "key Ctrl+X", "key Ctrl+Z", "key Ctrl+Y", "key Ctrl+Z", "click C"]
