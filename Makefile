@@ -12,7 +12,7 @@ DEPS := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev lib
         locales python3 clang libclang-rt-14-dev \
         desktop-file-utils appstream dpkg-dev file
 
-.PHONY: all deps locale configure build run test test-sanitize soak install package fuzz bench bench-startup \
+.PHONY: all deps locale configure build run test test-sanitize soak install package fuzz bench bench-build bench-startup \
         bench-latency clean
 
 all: build
@@ -84,17 +84,22 @@ fuzz: deps
 	./$(FUZZ_BUILD)/fuzz/fuzz_numbertext -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 	    fuzz/corpus-run fuzz/corpus
 
-bench: build
+# The benchmarks are built by default; this turns them back on in a tree configured without.
+bench-build: configure
+	cmake -S . -B $(BUILD) -DKALKULATOR_BENCH=ON >/dev/null
+	cmake --build $(BUILD)
+
+bench: bench-build
 	./$(BUILD)/bench/bench_numbertext
 
 # Start-up time and peak memory against a one-button Qt window, under an Xvfb of its own;
 # best run on an otherwise idle machine.
-bench-startup: build
+bench-startup: bench-build
 	python3 bench/startup/startup.py ./$(BUILD)/bench/startup/bench_floor ./$(BUILD)/src/app/kalkulator
 
 # Click to repainted display for every kind of key, then the display field with a
 # 10 MB paste.
-bench-latency: build
+bench-latency: bench-build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/latency/bench_key_latency
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/latency/bench_huge_input
 

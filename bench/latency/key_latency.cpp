@@ -52,7 +52,7 @@ void resetState()
 {
     window->Edit1->setText(QStringLiteral("12,5"));
     window->Label1->setCaption(QString());
-    Unit1::OperationCode = "m";
+    Unit1::OperationCode.assign(1, 'm'); // (GCC 12 sees a false overlap in = "m")
     Unit1::StoredOperand = 3.0L;
     Unit1::MemoryValue = 7.25L;
     Unit1::CommaEntered = false;
