@@ -4,19 +4,11 @@
 #include "presenter.h"
 #include "application.h"
 
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProxyStyle>
-#include <QStyleOptionFrame>
 
 #include <algorithm>
-#include <limits>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 TButton::TButton(QWidget *parent) : QPushButton(parent)
 {
@@ -112,141 +104,6 @@ void TButton::deliverCharacters(const QString &text)
         char key = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
         platform::invokeHandler([this, &key] { OnKeyPress(this, key); });
     }
-}
-
-namespace {
-
-// The style of the display field: the application's own, except that the field's frame,
-// an antialiased rounded outline that takes the style longer to stroke than the text
-// takes to draw, is drawn once into an image and copied from it while nothing that it
-// depends on changes. The display is repainted after every key that changes it.
-// Only the frame without the focus is copied: the focused one adds a translucent line
-// over the field, which blended through an image could come out one shade off.
-class DisplayFieldStyle : public QProxyStyle
-{
-public:
-    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                       const QWidget *widget) const override
-    {
-        if (element != PE_FrameLineEdit || (option->state & State_HasFocus)
-            || painter->transform().type() != QTransform::TxNone) {
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
-            return;
-        }
-        const Key key = keyOf(*option, painter->device()->devicePixelRatioF());
-        if (m_frame.isNull() || !(key == m_key)) {
-            if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option))
-                render(element, atOrigin(*frame), key.ratio, widget);
-            else
-                render(element, atOrigin(*option), key.ratio, widget);
-            m_key = key;
-        }
-        painter->drawPixmap(option->rect.topLeft(), m_frame);
-    }
-
-private:
-    struct Key
-    {
-        QRect rect;
-        QStyle::State state;
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        qint64 palette = 0;
-        qreal ratio = 0;
-        int lineWidth = 0, midLineWidth = 0, features = 0, shape = 0;
-        bool operator==(const Key &) const = default;
-    };
-
-    static Key keyOf(const QStyleOption &option, qreal ratio)
-    {
-        Key key{option.rect, option.state, option.direction, option.palette.cacheKey(), ratio};
-        if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(&option)) {
-            key.lineWidth = frame->lineWidth;
-            key.midLineWidth = frame->midLineWidth;
-            key.features = int(frame->features);
-            key.shape = int(frame->frameShape);
-        }
-        return key;
-    }
-
-    template <class Option>
-    static Option atOrigin(Option option)
-    {
-        option.rect.moveTopLeft(QPoint(0, 0));
-        return option;
-    }
-
-    void render(PrimitiveElement element, const QStyleOption &option, qreal ratio, const QWidget *widget) const
-    {
-        m_frame = QPixmap(option.rect.size() * ratio);
-        m_frame.setDevicePixelRatio(ratio);
-        m_frame.fill(Qt::transparent);
-        QPainter painter(&m_frame);
-        QProxyStyle::drawPrimitive(element, &option, &painter, widget);
-    }
-
-    mutable QPixmap m_frame;
-    mutable Key m_key;
-};
-
-} // namespace
-
-TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
-{
-    auto *style = new DisplayFieldStyle;
-    style->setParent(this);
-    setStyle(style);
-    setFocusPolicy(Qt::StrongFocus);
-    // No maximum length: whatever is typed or pasted stays whole (Qt would cut at 32767).
-    setMaxLength(std::numeric_limits<int>::max());
-    // Laying out and painting a text takes up to about 90 bytes per character, in blocks
-    // that the C library keeps for reuse once they are freed. When a text of half a
-    // million characters or more has gone from the field, that memory goes back to the
-    // system: a pasted megabyte would otherwise leave some 40 MB behind.
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
-        constexpr qsizetype kHugeText = 1 << 19; // characters
-        m_longestText = std::max(m_longestText, text.size());
-        if (m_longestText >= kHugeText && text.size() < m_longestText / 4) {
-            m_longestText = text.size();
-#ifdef __GLIBC__
-            malloc_trim(0);
-#endif
-        }
-    });
-}
-
-void TEdit::contextMenuEvent(QContextMenuEvent *event)
-{
-    // From the mouse the menus open on the button's release (below); from the keyboard
-    // only the field's own editing menu opens.
-    if (event->reason() == QContextMenuEvent::Mouse)
-        return;
-    QMenu *menu = createStandardContextMenu();
-    Application->presenter().popupMenu(menu, event->globalPos(), platform::MenuKind::Edit);
-    delete menu;
-}
-
-void TEdit::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton) {
-        event->accept();
-        return;
-    }
-    QLineEdit::mousePressEvent(event);
-}
-
-void TEdit::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::RightButton) {
-        QLineEdit::mouseReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    const QPoint globalPos = event->globalPosition().toPoint();
-    QMenu *menu = createStandardContextMenu();
-    Application->presenter().popupMenu(menu, globalPos, platform::MenuKind::Edit);
-    delete menu;
-    if (auto *form = qobject_cast<TForm *>(window()))
-        form->popupContextMenu(globalPos);
 }
 
 TLabel::TLabel(QWidget *parent) : QLabel(parent)

@@ -6,6 +6,7 @@
 #include "events.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,23 +47,73 @@ private:
 
 // The single-line display field. Its own editing menu opens from the mouse and from the
 // keyboard; after a right-click the window's context menu follows it.
+// The display field. It has no maximum length, and a text of any length stays whole.
+//
+// Qt's line edit lays out and shapes its whole text after every change and on every
+// repaint, and keeps one undo step per character pasted or removed: a text of ten
+// million characters would take seconds per key and hundreds of megabytes. Above
+// kLongText characters the field therefore keeps the text hidden from the layout and
+// draws, edits and scrolls it itself, a window of it at a time around the cursor: the
+// keys and the mouse do what they do on a shorter text, and undo is one step deep.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
 public:
+    static constexpr qsizetype kLongText = 1 << 16; // characters
+
     explicit TEdit(QWidget *parent = nullptr);
 
     QString Text() const { return text(); }
     void setTextValue(const QString &value) { setText(value); }
 
+    // These hide QLineEdit's own, so that a long text is known before it is laid out.
+    void setText(const QString &text);
+    void paste();
+
+    bool holdsLongText() const { return m_long; }
+
     int TabOrder = 0;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    QMenu *editMenu();
+    void followLength(qsizetype length);
+    bool becomesLong(qsizetype inserted) const;
+    qsizetype selectionEnd() const;
+    qsizetype anchor() const;
+    bool longTextKey(QKeyEvent *event);
+    void moveTo(qsizetype position, bool select);
+    void replace(qsizetype from, qsizetype to, const QString &with);
+    void replaceSelection(const QString &with);
+    void removeSelection();
+    void copySelection(QClipboard::Mode mode) const;
+    void undoLong(bool redo);
+    qsizetype wordStart(qsizetype from, bool forward) const;
+    QRect lineRect() const;
+    struct View;
+    View view();
+    qsizetype positionAt(const QPoint &point);
+
+    bool m_long = false;
+    // The window of a long text in view: from character m_first, scrolled by m_scroll pixels.
+    qsizetype m_first = 0;
+    int m_scroll = 0;
+    // A long text's one undo step: the text and cursor before the last edit (or, once
+    // undone, after it).
+    QString m_undoText;
+    qsizetype m_undoCursor = 0;
+    bool m_canUndo = false, m_canRedo = false;
+    qsizetype m_dragAnchor = -1;
     // The longest text since memory was last handed back (see the constructor).
     qsizetype m_longestText = 0;
 };

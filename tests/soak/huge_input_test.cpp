@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QMenu>
 #include <QTest>
+
+#include <functional>
 
 // Readable failure messages, with long texts cut short.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -35,8 +38,13 @@ class RecordingPresenter : public platform::Presenter
 public:
     void errorBox(const QString &, const QString &text) override { errors.push_back(text); }
     void messageDialog(const QString &, const QString &) override {}
-    void popupMenu(QMenu *, const QPoint &, platform::MenuKind) override {}
+    void popupMenu(QMenu *menu, const QPoint &, platform::MenuKind kind) override
+    {
+        if (kind == platform::MenuKind::Edit && onEditMenu)
+            onEditMenu(menu);
+    }
     QStringList errors;
+    std::function<void(QMenu *)> onEditMenu;
 };
 
 const QString kTooLong = QStringLiteral("Format result longer than 4096 characters.");
@@ -138,6 +146,176 @@ TEST_F(HugeInput, TenMegabytePasteFailsWithTheMessageStaysWholeAndTheWindowGoesO
         click(key);
     EXPECT_EQ(display(), QStringLiteral("5"));
     EXPECT_TRUE(recorder->errors.isEmpty());
+}
+
+// Above TEdit::kLongText characters the field edits, draws and scrolls the text itself.
+// The same keys on a short text and on a long one that ends with it do the same thing.
+class LongText : public HugeInput
+{
+protected:
+    // A long beginning that no step below reaches.
+    const QString prefix = QString(TEdit::kLongText + 1000, QLatin1Char('x')) + QLatin1Char(' ');
+
+    void typeKeys(const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> &keys)
+    {
+        for (const auto &[key, modifiers] : keys)
+            QTest::keyClick(form->Edit1, key, modifiers);
+    }
+};
+
+TEST_F(LongText, KeysEditTheEndOfALongTextAsTheyEditAShortOne)
+{
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const struct {
+        const char *what;
+        Keys keys;
+    } cases[] = {
+        {"move left and delete back", {{Qt::Key_Left, none}, {Qt::Key_Left, none}, {Qt::Key_Backspace, none}}},
+        {"select back and type over", {{Qt::Key_Left, shift}, {Qt::Key_Left, shift}, {Qt::Key_Left, shift}, {Qt::Key_Q, shift}}},
+        {"delete forward", {{Qt::Key_Left, none}, {Qt::Key_Left, none}, {Qt::Key_Left, none}, {Qt::Key_Delete, none},
+                            {Qt::Key_Delete, none}, {Qt::Key_7, none}}},
+        {"words: cut one, paste it at the end", {{Qt::Key_Left, ctrl}, {Qt::Key_Left, ctrl}, {Qt::Key_Right, shift | ctrl},
+                                                  {Qt::Key_X, ctrl}, {Qt::Key_End, none}, {Qt::Key_V, ctrl}}},
+        {"copy, collapse the selection, paste", {{Qt::Key_Left, shift}, {Qt::Key_Left, shift}, {Qt::Key_C, ctrl},
+                                                  {Qt::Key_Right, none}, {Qt::Key_V, ctrl}}},
+        {"delete the word before", {{Qt::Key_Backspace, ctrl}}},
+        {"undo and redo a typed digit", {{Qt::Key_9, none}, {Qt::Key_Z, ctrl}, {Qt::Key_Z, ctrl | shift}}},
+        {"select to the end from a word back", {{Qt::Key_Left, ctrl}, {Qt::Key_End, shift}, {Qt::Key_Delete, none}}},
+    };
+    const QString tail = QStringLiteral("12,5 abc+def.ghi  jk");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        struct Outcome {
+            QString text, clipboard, selected;
+            qsizetype cursor;
+        } outcome[2];
+        for (int longText = 0; longText < 2; ++longText) {
+            const QString start = longText ? prefix + tail : tail;
+            form->Edit1->setText(start);
+            form->Edit1->setFocus();
+            ASSERT_EQ(form->Edit1->holdsLongText(), bool(longText));
+            QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+            typeKeys(c.keys);
+            const qsizetype shift = longText ? prefix.size() : 0;
+            const QString text = form->Edit1->text();
+            ASSERT_TRUE(text.startsWith(longText ? prefix : QString()));
+            outcome[longText] = {text.mid(shift), QGuiApplication::clipboard()->text(), form->Edit1->selectedText(),
+                                 form->Edit1->cursorPosition() - shift};
+        }
+        EXPECT_EQ(outcome[1].text, outcome[0].text);
+        EXPECT_EQ(outcome[1].clipboard, outcome[0].clipboard);
+        EXPECT_EQ(outcome[1].selected, outcome[0].selected);
+        EXPECT_EQ(outcome[1].cursor, outcome[0].cursor);
+    }
+}
+
+// What the field shows of a long text is what it shows of a shorter one with the same end:
+// the selection and the end of the text in the same place. (The glyphs themselves may sit
+// a fraction of a pixel apart, which their antialiased edges show.)
+TEST_F(LongText, LooksLikeAShortTextWithTheSameEnd)
+{
+    const QString tail = QString(300, QLatin1Char('8')) + QStringLiteral(" 12,5 abc");
+    form->Button1->setFocus(); // no blinking cursor in the pictures
+    struct Look {
+        int selectionLeft = -1, selectionRight = -1, inkRight = -1;
+    } looks[2];
+    const QColor highlight = form->Edit1->palette().color(QPalette::Highlight);
+    for (int longText = 0; longText < 2; ++longText) {
+        form->Edit1->setText(longText ? prefix + tail : tail);
+        form->Edit1->setSelection(int(form->Edit1->text().size()) - 3, 2);
+        ASSERT_EQ(form->Edit1->holdsLongText(), bool(longText));
+        const QImage picture = form->Edit1->grab().toImage();
+        Look &look = looks[longText];
+        // The selection on its lowest row, below the letters; the ink across the middle.
+        for (int y = picture.height() - 1; y >= 0 && look.selectionLeft < 0; --y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (picture.pixelColor(x, y) == highlight) {
+                    look.selectionLeft = look.selectionLeft < 0 ? x : look.selectionLeft;
+                    look.selectionRight = x;
+                }
+            }
+        }
+        for (int x = 0; x < picture.width() - 3; ++x) { // short of the frame
+            const QColor pixel = picture.pixelColor(x, picture.height() / 2);
+            if (pixel != highlight && qGray(pixel.rgb()) < 96)
+                look.inkRight = x;
+        }
+    }
+    EXPECT_GE(looks[0].selectionLeft, 0);
+    EXPECT_NEAR(looks[1].selectionLeft, looks[0].selectionLeft, 1);
+    EXPECT_NEAR(looks[1].selectionRight, looks[0].selectionRight, 1);
+    EXPECT_NEAR(looks[1].inkRight, looks[0].inkRight, 1);
+}
+
+TEST_F(LongText, MousePlacesTheCursorAndSelectsWhereItPoints)
+{
+    const QString text = prefix + QStringLiteral("123 456 789");
+    form->Edit1->setText(text);
+    const QPoint lastDigit(form->Edit1->width() - 8, form->Edit1->height() / 2);
+    QTest::mouseClick(form->Edit1, Qt::LeftButton, {}, lastDigit);
+    EXPECT_TRUE(form->Edit1->hasFocus());
+    const qsizetype cursor = form->Edit1->cursorPosition();
+    EXPECT_GE(cursor, text.size() - 2); // at the last digit, not at the start Qt would put it
+    QTest::mouseDClick(form->Edit1, Qt::LeftButton, {}, lastDigit);
+    EXPECT_EQ(form->Edit1->selectedText(), QStringLiteral("789"));
+    // Dragged from the right end to the left edge, the selection covers what is in view.
+    QTest::mousePress(form->Edit1, Qt::LeftButton, {}, QPoint(form->Edit1->width() - 3, lastDigit.y()));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(4, lastDigit.y()), form->Edit1->mapToGlobal(QPointF(4, lastDigit.y())),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->Edit1, &drag);
+    QTest::mouseRelease(form->Edit1, Qt::LeftButton, {}, QPoint(4, lastDigit.y()));
+    const QString selected = form->Edit1->selectedText();
+    EXPECT_TRUE(selected.endsWith(QStringLiteral("x 123 456 789"))) << selected.size();
+    EXPECT_LT(selected.size(), 200);
+}
+
+TEST_F(LongText, TypingAcrossTheLimitGoesOverAndBackWithTheTextWhole)
+{
+    const QString limit(TEdit::kLongText, QLatin1Char('5'));
+    form->Edit1->setText(limit);
+    form->Edit1->setFocus();
+    EXPECT_FALSE(form->Edit1->holdsLongText());
+    QTest::keyClicks(form->Edit1, QStringLiteral("6"));
+    EXPECT_TRUE(form->Edit1->holdsLongText());
+    EXPECT_EQ(form->Edit1->text(), limit + QLatin1Char('6'));
+    QTest::keyClick(form->Edit1, Qt::Key_Backspace);
+    EXPECT_FALSE(form->Edit1->holdsLongText());
+    EXPECT_EQ(form->Edit1->text(), limit);
+    // Qt's own undo takes over again on the short text.
+    QTest::keyClick(form->Edit1, Qt::Key_Backspace);
+    QTest::keyClicks(form->Edit1, QStringLiteral("7"));
+    EXPECT_EQ(form->Edit1->text(), limit.left(limit.size() - 1) + QLatin1Char('7'));
+    QTest::keyClick(form->Edit1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form->Edit1->text(), limit.left(limit.size() - 1));
+}
+
+TEST_F(LongText, EditMenuCutsCopiesAndUndoesOnALongText)
+{
+    form->Edit1->setText(prefix + QStringLiteral("tail"));
+    form->Edit1->setFocus();
+    QTest::keyClick(form->Edit1, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_EQ(form->Edit1->selectedText(), QStringLiteral("tail"));
+    auto rightClickChoosing = [this](const char *name) {
+        bool found = false;
+        recorder->onEditMenu = [&](QMenu *menu) {
+            QAction *action = menu->findChild<QAction *>(QLatin1String(name));
+            found = action && action->isEnabled();
+            if (found)
+                action->trigger();
+        };
+        QTest::mouseClick(form->Edit1, Qt::RightButton, {}, QPoint(10, form->Edit1->height() / 2));
+        recorder->onEditMenu = nullptr;
+        return found;
+    };
+    EXPECT_TRUE(rightClickChoosing("edit-copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("tail"));
+    EXPECT_TRUE(rightClickChoosing("edit-cut"));
+    EXPECT_EQ(form->Edit1->text(), prefix);
+    EXPECT_TRUE(rightClickChoosing("edit-undo"));
+    EXPECT_EQ(form->Edit1->text(), prefix + QStringLiteral("tail"));
+    EXPECT_TRUE(rightClickChoosing("edit-paste"));
+    EXPECT_EQ(form->Edit1->text(), prefix + QStringLiteral("tailtail"));
 }
 
 } // namespace
