@@ -94,11 +94,10 @@ TApplication::TApplication(int &argc, char **argv)
       m_presenter(std::make_unique<platform::WidgetPresenter>())
 {
 #ifdef __GLIBC__
-    // Blocks of 4 MiB and more, which only the layout of a display text of some hundred
-    // thousand characters needs, come straight from the system and go straight back when
-    // freed. By default glibc raises that limit as such blocks are freed and then keeps
-    // them in its heap, where the way they happen to fit decides the peak: the same steps
-    // with 1 MB texts peaked anywhere between 129 and 162 MB, and now at 125 MB each time.
+    // Blocks of 4 MiB and more, which only a display text of some million characters and
+    // its copies need, come straight from the system and go straight back when freed. By
+    // default glibc raises that limit as such blocks are freed and then keeps them in its
+    // heap, where the way they happen to fit decides the peak and what stays behind.
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
     Application = this;
