@@ -6,6 +6,7 @@
 #include "events.h"
 
 #include <QAction>
+#include <QBasicTimer>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,6 +85,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     QMenu *editMenu();
@@ -103,6 +107,7 @@ private:
     struct View;
     View view();
     qsizetype positionAt(const QPoint &point);
+    void restartBlink();
 
     bool m_long = false;
     // The window of a long text in view: from character m_first, scrolled by m_scroll pixels.
@@ -114,6 +119,9 @@ private:
     qsizetype m_undoCursor = 0;
     bool m_canUndo = false, m_canRedo = false;
     qsizetype m_dragAnchor = -1;
+    // The cursor on a long text blinks by the system's flash time, shown again on every edit.
+    QBasicTimer m_blink;
+    bool m_cursorShown = true;
     // The longest text since memory was last handed back (see the constructor).
     qsizetype m_longestText = 0;
 };

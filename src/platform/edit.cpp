@@ -9,12 +9,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
@@ -179,6 +181,44 @@ void TEdit::followLength(qsizetype length)
     m_first = 0;
     m_scroll = 0;
     setEchoMode(longText ? QLineEdit::NoEcho : QLineEdit::Normal);
+    if (longText && hasFocus())
+        restartBlink();
+    else
+        m_blink.stop();
+}
+
+void TEdit::restartBlink()
+{
+    m_cursorShown = true;
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    if (flashTime >= 2)
+        m_blink.start(flashTime / 2, this);
+    else
+        m_blink.stop();
+    update();
+}
+
+void TEdit::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_blink.timerId()) {
+        QLineEdit::timerEvent(event);
+        return;
+    }
+    m_cursorShown = !m_cursorShown;
+    update();
+}
+
+void TEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (m_long)
+        restartBlink();
+}
+
+void TEdit::focusOutEvent(QFocusEvent *event)
+{
+    m_blink.stop();
+    QLineEdit::focusOutEvent(event);
 }
 
 // Whether putting `inserted` characters in place of the selection leaves a long text.
@@ -394,7 +434,8 @@ void TEdit::keyPressEvent(QKeyEvent *event)
         if (!m_long)
             paste();
         event->accept();
-        update();
+        if (m_long)
+            restartBlink();
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -473,7 +514,7 @@ void TEdit::mousePressEvent(QMouseEvent *event)
     moveTo(positionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
     m_dragAnchor = event->button() == Qt::LeftButton ? anchor() : -1;
     event->accept();
-    update();
+    restartBlink();
 }
 
 void TEdit::mouseMoveEvent(QMouseEvent *event)
@@ -665,7 +706,7 @@ void TEdit::paintEvent(QPaintEvent *event)
     }
     painter.setPen(palette.text().color());
     view.layout->draw(&painter, view.origin, selections, contents);
-    if (hasFocus() && !isReadOnly()) {
+    if (hasFocus() && !isReadOnly() && m_cursorShown) {
         view.layout->drawCursor(&painter, view.origin, int(cursorPosition() - view.first),
                                 style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
     }

@@ -248,6 +248,18 @@ TEST_F(LongText, LooksLikeAShortTextWithTheSameEnd)
     EXPECT_NEAR(looks[1].inkRight, looks[0].inkRight, 1);
 }
 
+TEST_F(LongText, CursorBlinksAndShowsAgainOnAKey)
+{
+    form->Edit1->setText(prefix + QStringLiteral("12,5"));
+    form->Edit1->setFocus();
+    QTest::keyClick(form->Edit1, Qt::Key_End);
+    const QImage shown = form->Edit1->grab().toImage();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Edit1->grab().toImage() != shown; }, 5000)); // blinked off
+    QTest::keyClick(form->Edit1, Qt::Key_Left);
+    QTest::keyClick(form->Edit1, Qt::Key_Right);
+    EXPECT_EQ(form->Edit1->grab().toImage(), shown); // back where it was, and on
+}
+
 TEST_F(LongText, MousePlacesTheCursorAndSelectsWhereItPoints)
 {
     const QString text = prefix + QStringLiteral("123 456 789");
