@@ -5,6 +5,8 @@
 #include "formdescription.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QHash>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -32,12 +34,26 @@ std::string describe(const platform::FormNode &node)
 }
 
 // The sans-serif families to use where the designed one is missing, narrow ones first so
-// that captions fit the small keys at the designed pixel heights.
+// that captions fit the small keys at the designed pixel heights. The list starts at the
+// first of them that is installed: Qt would otherwise ask fontconfig for the fallbacks of
+// a missing family before it tries the next one, only to find that one first anyway.
 QFont makeFont(const QString &family, int pixelHeight)
 {
+    static QHash<QString, QStringList> listFor;
+    auto known = listFor.find(family);
+    if (known == listFor.end()) {
+        QStringList candidates{family, QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                               QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")};
+        const QStringList installed = QFontDatabase::families();
+        const auto first = std::find_if(candidates.cbegin(), candidates.cend(), [&](const QString &candidate) {
+            return installed.contains(candidate, Qt::CaseInsensitive);
+        });
+        if (first != candidates.cend())
+            candidates.erase(candidates.cbegin(), first);
+        known = listFor.insert(family, candidates);
+    }
     QFont font;
-    font.setFamilies({family, QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies(*known);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(std::max(1, pixelHeight));
     return font;
