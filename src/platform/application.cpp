@@ -6,8 +6,8 @@
 
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 #include <QMessageBox>
+#include <QtPlugin>
 #include <QWidget>
 
 #include <cstdio>
@@ -16,6 +16,10 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+// PNG images, the style's and the icon, are read without loading Qt's image format
+// plugins (pngreader.cpp).
+Q_IMPORT_PLUGIN(PngReaderPlugin)
 
 TApplication *Application = nullptr;
 
@@ -75,17 +79,6 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     std::_Exit(1);
 }
 
-// The icon "MAINICON", read by the built-in PNG reader alone: QIcon(fileName) would
-// first load every image format plugin (and libjpeg) to ask each whether it reads PNG,
-// all before the window can be created.
-QIcon mainIcon()
-{
-    QImageReader reader(QStringLiteral(":/res/mainicon.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
-
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv)
@@ -102,9 +95,8 @@ TApplication::TApplication(int &argc, char **argv)
 #endif
     Application = this;
     systemDecimalSeparator = core::localeDecimalSeparator;
-    setWindowIcon(mainIcon());
+    setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png"))); // the icon "MAINICON"
     setDesktopFileName(QStringLiteral("kalkulator")); // ties the window to its menu entry
-
 }
 
 TApplication::~TApplication()

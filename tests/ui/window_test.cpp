@@ -2,6 +2,9 @@
 // self-sizing memory indicator and scrolling.
 #include "uitest.h"
 
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 
@@ -95,3 +98,31 @@ TEST_F(WindowTest, ScrollsWhenSmallerThanItsControlsAndKeepsThemInPlaceWhenLarge
 }
 
 } // namespace
+
+// Painting the window reads the style's images (the keypad's frame is one) with the
+// built-in PNG reader, without loading an image format plugin (and libjpeg with it) to
+// ask whether it reads them; an error box's icon is read the same way. Only a process
+// that runs this test alone tells, as each does under ctest: other tests may read other
+// images.
+TEST_F(WindowTest, PaintsTheKeypadFrameAndErrorIconWithoutImagePlugins)
+{
+    auto pluginsLoaded = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+    };
+    if (testing::UnitTest::GetInstance()->test_to_run_count() != 1)
+        GTEST_SKIP() << "run with other tests, which may load the image format plugins";
+
+    const QImage keypad = form().GroupBox1->grab().toImage();
+    const QColor background = form().GroupBox1->palette().color(QPalette::Window);
+    const int middle = keypad.height() / 2;
+    bool frameDrawn = false;
+    for (int x = 0; x < 3; ++x)
+        frameDrawn = frameDrawn || keypad.pixelColor(x, middle) != background;
+    EXPECT_TRUE(frameDrawn) << "no frame on the keypad's left edge";
+
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kalkulator"), QStringLiteral("x"));
+    EXPECT_FALSE(box.iconPixmap().isNull());
+
+    EXPECT_FALSE(pluginsLoaded());
+}
