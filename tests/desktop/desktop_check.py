@@ -21,6 +21,10 @@ GTK theme, and natively on Wayland under weston.
         background, measured on a screenshot, under the default palette and under the
         GTK theme Adwaita:dark.
 
+    desktop_check.py high-dpi KALKULATOR FORM
+        Under QT_SCALE_FACTOR=2 the window is twice the size, and the keypad exactly
+        twice its designed rectangle (scaled once, not again by the layout rule).
+
     desktop_check.py wayland KALKULATOR FORM
         Under weston's headless backend the window says title "Kalkulator" and app_id
         "kalkulator" and is drawn; under weston's X11 backend on an Xvfb a key typed
@@ -79,10 +83,10 @@ def clean_env():
 
 
 class Xvfb:
-    def __init__(self):
+    def __init__(self, size="1024x768"):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -428,6 +432,44 @@ def check_contrast(program, form, prefix):
     return 0
 
 
+# --- high-DPI ----------------------------------------------------------------------------
+
+def check_high_dpi(program, form):
+    """Under Qt's own scaling (QT_SCALE_FACTOR=2) the window is twice the size in device
+    pixels, at twice the position, and its controls are scaled once: the silver keypad
+    covers exactly twice its designed rectangle, so nothing is scaled again by the layout
+    rule and no scroll bar is needed."""
+    need("Xvfb", "xdotool", "xwininfo", "import", "convert")
+    controls = read_form(form)
+    group = next(n for n, c in controls.items() if c["class"] == "TGroupBox")
+    left, top, width, height = client_rect(controls, group)
+    with Xvfb("1600x1200") as x, tempfile.TemporaryDirectory() as scratch:
+        calculator = start(program, dict(x.env, QT_SCALE_FACTOR="2"))
+        try:
+            window = x.mapped_window("Kalkulator")
+            info = x.window_info(window)
+            place = tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                                                  "Height"))
+            print(f"QT_SCALE_FACTOR=2: window at {place[0]},{place[1]} size {place[2]}x{place[3]}")
+            if place != (2 * WINDOW[0], 2 * WINDOW[1], 520, 594):
+                fail("expected the window at 1038,72 size 520x594")
+            image = x.wait_drawn(os.path.join(scratch, "window.png"), 520, 594, place[0], place[1])
+            silver = [(i % image.width, i // image.width) for i, p in enumerate(image.pixels) if p == (192, 192, 192)]
+            if not silver:
+                fail("no silver keypad in the picture")
+            box = (min(p[0] for p in silver), min(p[1] for p in silver), max(p[0] for p in silver) + 1,
+                   max(p[1] for p in silver) + 1)
+            expected = (2 * left, 2 * top, 2 * (left + width), 2 * (top + height))
+            print(f"keypad from {box[0]},{box[1]} to {box[2]},{box[3]}; expected {expected}")
+            if any(abs(a - b) > 1 for a, b in zip(box, expected)):
+                fail("the keypad is not scaled exactly twice")
+            calculator.send_signal(signal.SIGTERM)
+            expect_exit(calculator, 0, "QT_SCALE_FACTOR=2")
+        finally:
+            stop(calculator)
+    return 0
+
+
 # --- Wayland -----------------------------------------------------------------------------
 
 class Weston:
@@ -550,6 +592,7 @@ def main():
         "signals": (check_signals, 2),
         "startup-errors": (check_startup_errors, 1),
         "contrast": (check_contrast, 3),
+        "high-dpi": (check_high_dpi, 2),
         "wayland": (check_wayland, 2),
     }
     if len(sys.argv) >= 2 and sys.argv[1] in commands:
