@@ -48,6 +48,9 @@ WINDOW = (519, 36)  # where the window opens; without a window manager the clien
 
 def fail(message):
     print("FAIL: " + message)
+    for process in current:
+        state = "running" if process.poll() is None else f"ended with {process.returncode}"
+        print(f"the program ({state}) wrote:\n{process.error_text()}")
     sys.exit(1)
 
 
@@ -231,8 +234,25 @@ def client_rect(controls, name):
     return left, top, width, height
 
 
+class Program(subprocess.Popen):
+    """The program, its standard error going to a file (a pipe nobody reads could fill)."""
+
+    def __init__(self, program, env, args=()):
+        self.error_file = tempfile.TemporaryFile("w+")
+        super().__init__([program, *args], env=env, stdout=subprocess.DEVNULL, stderr=self.error_file, text=True)
+
+    def error_text(self):
+        self.error_file.seek(0)
+        return self.error_file.read()
+
+
+current = []  # the program under test, for what it wrote when a check fails
+
+
 def start(program, env, args=()):
-    return subprocess.Popen([program, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    process = Program(program, env, args)
+    current[:] = [process]
+    return process
 
 
 def stop(process):
@@ -246,7 +266,7 @@ def expect_exit(process, code, what):
         result = process.wait(timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
         fail(f"{what}: the program did not end")
-    errors = process.stderr.read()
+    errors = process.error_text()
     if result != code:
         fail(f"{what}: exit code {result}, expected {code}\n{errors}")
     return errors
@@ -521,15 +541,9 @@ def check_wayland(program, form):
     with Weston("headless-backend.so", clean_env()) as weston:
         env = dict(weston.client_env, WAYLAND_DEBUG="client")
         calculator = start(program, env)
-        log = []
         try:
-            # The log is read as it comes, so the pipe never fills.
-            import threading
-            reader = threading.Thread(target=lambda: log.extend(calculator.stderr), daemon=True)
-            reader.start()
-
             def drawn():
-                text = "".join(log)
+                text = calculator.error_text()
                 return re.search(r"-> wl_surface@\d+\.attach\(wl_buffer@\d+", text) and \
                     re.search(r"-> xdg_surface@\d+\.ack_configure", text)
             wait_until("the window to be configured and drawn", drawn)
@@ -538,10 +552,9 @@ def check_wayland(program, form):
                 code = calculator.wait(timeout=TIMEOUT)
             except subprocess.TimeoutExpired:
                 fail("Wayland: the program did not end on SIGTERM")
-            reader.join(TIMEOUT)
         finally:
             stop(calculator)
-        text = "".join(log)
+        text = calculator.error_text()
         titles = re.findall(r'-> xdg_toplevel@\d+\.set_title\("([^"]*)"\)', text)
         app_ids = re.findall(r'-> xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', text)
         print(f"Wayland (headless weston): titles {titles}, app_ids {app_ids}, exit code {code}")
