@@ -99,7 +99,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
 // SIGTERM, SIGINT and SIGHUP (a desktop's log-out, Ctrl+C, a closed terminal) end the
 // program as closing its window does. The handler only writes the signal's number into
 // a socket; the run loop reads it there and ends every loop, an open box's as well.
-int signalWriteEnd = -1;
+volatile std::sig_atomic_t signalWriteEnd = -1;
 
 extern "C" void onEndSignal(int signal)
 {
