@@ -9,7 +9,7 @@ GTK theme, and natively on Wayland under weston.
 
     desktop_check.py signals KALKULATOR FORM
         SIGTERM, SIGINT and SIGHUP end the program with exit code 0, as closing its
-        window does, also while an error box is open.
+        window does, also while an error box or the credit dialog is open.
 
     desktop_check.py startup-errors KALKULATOR
         A display that cannot be opened is named with the reason, for X11 and Wayland,
@@ -312,14 +312,22 @@ def check_signals(program, form):
     title = title[:1] + title[1:].lower()
     with Xvfb() as x:
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            for with_box in (False, True):
-                what = f"{signal.Signals(number).name}{' with an error box open' if with_box else ''}"
+            for opened in (None, "an error box", "the credit dialog"):
+                what = signal.Signals(number).name + (f" with {opened} open" if opened else "")
                 calculator = start(program, x.env)
                 try:
                     x.mapped_window("Kalkulator")
-                    if with_box:
+                    if opened == "an error box":
                         # "+" on the empty display fails; its box carries the application title.
                         x.click(WINDOW[0] + left + width // 2, WINDOW[1] + top + height // 2)
+                        x.mapped_window(title)
+                    elif opened == "the credit dialog":
+                        # The window's menu from a right click beside the display; its one item.
+                        run(["xdotool", "mousemove", str(WINDOW[0] + 240), str(WINDOW[1] + 8), "click", "3"], x.env)
+                        wait_until("the menu to open", lambda: len(run(
+                            ["xdotool", "search", "--onlyvisible", "--pid", str(calculator.pid), ""],
+                            x.env).stdout.split()) > 1)
+                        run(["xdotool", "key", "Down", "Return"], x.env)
                         x.mapped_window(title)
                     calculator.send_signal(number)
                     errors = expect_exit(calculator, 0, what)
