@@ -51,6 +51,9 @@ def fail(message):
     for process in current:
         state = "running" if process.poll() is None else f"ended with {process.returncode}"
         print(f"the program ({state}) wrote:\n{process.error_text()}")
+    for server in servers:
+        if server.process.poll() is not None:
+            print(f"Xvfb {server.display} has ended (exit code {server.process.returncode})")
     sys.exit(1)
 
 
@@ -86,10 +89,13 @@ def clean_env():
 
 
 class Xvfb:
+    """An X server of the check's own. It does not reset when its last client goes (it would
+    refuse the next program's connection while it does)."""
+
     def __init__(self, size="1024x768"):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -102,11 +108,13 @@ class Xvfb:
         os.chmod(self.runtime.name, 0o700)
         self.env = clean_env()
         self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime.name)
+        servers.append(self)
 
     def __enter__(self):
         return self
 
     def __exit__(self, *exc):
+        servers.remove(self)
         self.process.terminate()
         self.process.wait()
         self.runtime.cleanup()
@@ -247,6 +255,7 @@ class Program(subprocess.Popen):
 
 
 current = []  # the program under test, for what it wrote when a check fails
+servers = []  # the Xvfb servers running, to say when one has gone
 
 
 def start(program, env, args=()):
@@ -323,10 +332,12 @@ def check_signals(program, form):
                         x.mapped_window(title)
                     elif opened == "the credit dialog":
                         # The window's menu from a right click beside the display; its one item.
+                        def visible():
+                            return len(run(["xdotool", "search", "--onlyvisible", "--pid", str(calculator.pid),
+                                            "--name", ""], x.env).stdout.split())
+                        before = visible()
                         run(["xdotool", "mousemove", str(WINDOW[0] + 240), str(WINDOW[1] + 8), "click", "3"], x.env)
-                        wait_until("the menu to open", lambda: len(run(
-                            ["xdotool", "search", "--onlyvisible", "--pid", str(calculator.pid), ""],
-                            x.env).stdout.split()) > 1)
+                        wait_until("the menu to open", lambda: visible() > before)
                         run(["xdotool", "key", "Down", "Return"], x.env)
                         x.mapped_window(title)
                     calculator.send_signal(number)
