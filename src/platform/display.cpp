@@ -1,9 +1,11 @@
 #include "display.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include <netdb.h>
