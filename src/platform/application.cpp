@@ -2,16 +2,23 @@
 
 #include "core/fpu.h"
 #include "core/numbertext.h"
+#include "display.h"
 #include "form.h"
 
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QtPlugin>
 #include <QWidget>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -46,12 +53,21 @@ bool displayOpen()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-void reportStartupFailure(std::string_view className, std::string_view message)
+// Writes the start-up failure text, with this module's name and an address in it, to
+// standard error and returns it.
+std::string writeStartupFailure(std::string_view className, std::string_view message)
 {
     const std::string text = platform::startupFailureText(className, moduleName(),
                                                           reinterpret_cast<const void *>(&platform::run), message);
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
+    return text;
+}
+
+// The same, and in a box where a display is open.
+void reportStartupFailure(std::string_view className, std::string_view message)
+{
+    const std::string text = writeStartupFailure(className, message);
     if (qApp && displayOpen()) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), QString::fromStdString(text),
                         QMessageBox::Ok);
@@ -62,8 +78,10 @@ void reportStartupFailure(std::string_view className, std::string_view message)
 }
 
 // Qt gives up with a fatal message when its platform cannot start (a display that does
-// not answer, say); that must end as a start-up failure, not as an abort.
+// not answer, say); that must end as a start-up failure that names the display and why,
+// not as an abort.
 QtMessageHandler previousHandler = nullptr;
+QStringList triedPlatforms;
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtFatalMsg) {
@@ -71,13 +89,71 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
             previousHandler(type, context, message);
         return;
     }
-    const std::string text = platform::startupFailureText("EDisplayError", moduleName(),
-                                                          reinterpret_cast<const void *>(&platform::run),
-                                                          message.trimmed().toStdString());
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
+    std::string reason = platform::displayFailureReason(triedPlatforms);
+    if (reason.empty())
+        reason = message.trimmed().toStdString();
+    writeStartupFailure("EDisplayError", reason); // there is no display for a box
     std::_Exit(1);
 }
+
+// SIGTERM, SIGINT and SIGHUP (a desktop's log-out, Ctrl+C, a closed terminal) end the
+// program as closing its window does. The handler only writes the signal's number into
+// a socket; the run loop reads it there and ends every loop, an open box's as well.
+volatile std::sig_atomic_t signalWriteEnd = -1;
+
+extern "C" void onEndSignal(int signal)
+{
+    const int saved = errno;
+    const char number = char(signal);
+    [[maybe_unused]] const ssize_t written = ::write(signalWriteEnd, &number, 1);
+    errno = saved;
+}
+
+class EndSignals
+{
+public:
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+    EndSignals()
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_ends) != 0)
+            return;
+        signalWriteEnd = m_ends[0];
+        m_notifier = std::make_unique<QSocketNotifier>(m_ends[1], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+            char numbers[16];
+            while (::read(m_ends[1], numbers, sizeof numbers) > 0) {
+            }
+            QCoreApplication::exit(0);
+        });
+        struct sigaction action = {};
+        action.sa_handler = onEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &action, &m_previous[i]);
+    }
+
+    ~EndSignals()
+    {
+        if (!m_notifier)
+            return;
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &m_previous[i], nullptr);
+        m_notifier.reset();
+        signalWriteEnd = -1;
+        ::close(m_ends[0]);
+        ::close(m_ends[1]);
+    }
+
+    EndSignals(const EndSignals &) = delete;
+    EndSignals &operator=(const EndSignals &) = delete;
+
+private:
+    int m_ends[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    struct sigaction m_previous[std::size(kSignals)] = {};
+};
 
 } // namespace
 
@@ -171,9 +247,18 @@ int run(int argc, char **argv, const std::function<TForm *()> &createMainForm)
                              "Cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
     }
+    preferWaylandWithoutX();
+    triedPlatforms = displayPlatforms();
+
+    // The program reads no command line: Qt sees the program's name only, so that none of
+    // its own options (-title, -geometry, -reverse, -platform, ...) takes effect.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char *qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+
     previousHandler = qInstallMessageHandler(startupMessageHandler);
-    TApplication application(argc, argv);
+    TApplication application(qtArgc, qtArgv);
     qInstallMessageHandler(previousHandler);
+    const EndSignals endSignals;
 
     std::unique_ptr<TForm> mainForm;
     try {

@@ -76,11 +76,36 @@ QColor namedColor(const std::string &name, const QPalette &palette)
     return {};
 }
 
+// Relative luminance and contrast ratio of two colours, as the WCAG 2 defines them.
+double luminance(const QColor &color)
+{
+    auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A background of a fixed colour (the keypad's silver) does not follow the user's
+// palette, but the text drawn on it does: under a dark theme it would be light on light.
+// Where the palette's text colour does not read on the background (a contrast below
+// 4.5:1), black or white, whichever reads better, takes its place.
 void setBackground(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
     palette.setColor(QPalette::Base, color);
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    const QColor readable = contrast(black, color) >= contrast(white, color) ? black : white;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) {
+            if (contrast(palette.color(group, role), color) < 4.5)
+                palette.setColor(group, role, readable);
+        }
+    }
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

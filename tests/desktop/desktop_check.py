@@ -1,0 +1,639 @@
+#!/usr/bin/env python3
+"""The program as a desktop runs it: on its own Xvfb (no window manager), under a dark
+GTK theme, and natively on Wayland under weston.
+
+    desktop_check.py arguments KALKULATOR
+        Qt's own options on the command line (-title, -geometry, -reverse, -platform,
+        -style) change nothing: caption "Kalkulator", 519,36, 260x297, and a picture
+        identical, pixel for pixel, to the one without arguments ("+/-" not mirrored).
+
+    desktop_check.py signals KALKULATOR FORM
+        SIGTERM, SIGINT and SIGHUP end the program with exit code 0, as closing its
+        window does, also while an error box or the credit dialog is open.
+
+    desktop_check.py startup-errors KALKULATOR
+        A display that cannot be opened is named with the reason, for X11 and Wayland,
+        with exit code 1.
+
+    desktop_check.py contrast KALKULATOR FORM SCREENSHOT_PREFIX
+        With "12345" in the display and "M" shown, every caption, the display text and
+        the memory indicator have a contrast ratio of at least 4.5:1 against their own
+        background, measured on a screenshot, under the default palette and under the
+        GTK theme Adwaita:dark.
+
+    desktop_check.py high-dpi KALKULATOR FORM
+        Under QT_SCALE_FACTOR=2 the window is twice the size, and the keypad exactly
+        twice its designed rectangle (scaled once, not again by the layout rule).
+
+    desktop_check.py wayland KALKULATOR FORM
+        Under weston's headless backend the window says title "Kalkulator" and app_id
+        "kalkulator" and is drawn; under weston's X11 backend on an Xvfb a key typed
+        through the compositor reaches the calculator; SIGTERM ends it with code 0.
+
+Exit code 77 (skipped) when a tool or package the check needs cannot be had.
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+TIMEOUT = 20  # seconds for any one thing to happen
+WINDOW = (519, 36)  # where the window opens; without a window manager the client is there
+
+
+def fail(message):
+    print("FAIL: " + message)
+    for process in current:
+        state = "running" if process.poll() is None else f"ended with {process.returncode}"
+        print(f"the program ({state}) wrote:\n{process.error_text()}")
+    for server in servers:
+        if server.process.poll() is not None:
+            print(f"Xvfb {server.display} has ended (exit code {server.process.returncode})")
+    sys.exit(1)
+
+
+def skip(message):
+    print("SKIP: " + message)
+    sys.exit(SKIP)
+
+
+def need(*tools):
+    for tool in tools:
+        if not shutil.which(tool):
+            skip(f"{tool} is not installed")
+
+
+def wait_until(what, condition, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    fail("timed out waiting for " + what)
+
+
+def run(command, env, **kwargs):
+    return subprocess.run(command, env=env, capture_output=True, text=True, timeout=TIMEOUT, **kwargs)
+
+
+def clean_env():
+    drop = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "GTK_THEME",
+            "XDG_SESSION_TYPE", "QT_SCALE_FACTOR", "QT_STYLE_OVERRIDE")
+    return {k: v for k, v in os.environ.items() if k not in drop}
+
+
+class Xvfb:
+    """An X server of the check's own. It does not reset when its last client goes (it would
+    refuse the next program's connection while it does)."""
+
+    def __init__(self, size="1024x768"):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number.isdigit():
+            self.process.kill()
+            fail("Xvfb did not report a display number")
+        self.display = ":" + number
+        self.runtime = tempfile.TemporaryDirectory()
+        os.chmod(self.runtime.name, 0o700)
+        self.env = clean_env()
+        self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime.name)
+        servers.append(self)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        servers.remove(self)
+        self.process.terminate()
+        self.process.wait()
+        self.runtime.cleanup()
+
+    def window_info(self, window):
+        out = run(["xwininfo", "-id", window], self.env).stdout
+        return dict(m.groups() for m in re.finditer(r"^\s*([^:\n]+):\s*(.*)$", out, re.M))
+
+    def mapped_window(self, name):
+        """The one mapped window with this exact name, waited for."""
+        def find():
+            found = run(["xdotool", "search", "--name", f"^{re.escape(name)}$"], self.env).stdout.split()
+            viewable = [w for w in found if self.window_info(w).get("Map State") == "IsViewable"]
+            return viewable[0] if viewable else None
+        return wait_until(f"a mapped window named {name!r}", find)
+
+    def screenshot(self, path, width, height, left, top):
+        run(["import", "-display", self.display, "-window", "root", "-crop", f"{width}x{height}+{left}+{top}",
+             "+repage", path], self.env)
+        return Image.read(path, self.env)
+
+    def wait_drawn(self, path, width, height, left, top):
+        """A screenshot once the picture has settled (two in a row alike, many colours)."""
+        last = [None]
+
+        def settled():
+            image = self.screenshot(path, width, height, left, top)
+            same = last[0] is not None and image.pixels == last[0].pixels
+            last[0] = image
+            return image if same and len(set(image.pixels)) > 8 else None
+        return wait_until("the window to be drawn", settled)
+
+    def click(self, x, y):
+        run(["xdotool", "mousemove", str(x), str(y), "click", "1"], self.env)
+
+    def type(self, text):
+        run(["xdotool", "type", "--delay", "20", text], self.env)
+
+
+class Image:
+    """An RGB picture read through ImageMagick as a binary PPM."""
+
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, pixels
+
+    @staticmethod
+    def read(path, env):
+        data = subprocess.run(["convert", path, "ppm:-"], env=env, capture_output=True, timeout=TIMEOUT).stdout
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        if not match:
+            fail(f"cannot read {path}")
+        width, height = int(match[1]), int(match[2])
+        raw = data[match.end():]
+        pixels = [tuple(raw[i:i + 3]) for i in range(0, 3 * width * height, 3)]
+        return Image(width, height, pixels)
+
+    def region(self, left, top, width, height):
+        return [self.pixels[y * self.width + x]
+                for y in range(max(0, top), min(self.height, top + height))
+                for x in range(max(0, left), min(self.width, left + width))]
+
+
+def luminance(rgb):
+    def channel(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def text_contrast(pixels):
+    """The contrast of a text against its own background within a region holding the text
+    and its background only: the background is the region's most frequent colour, the
+    text's colour the pixel that stands out most from it (the full strokes, not the
+    anti-aliased edges). Returns (ratio, background, text colour)."""
+    counts = {}
+    for p in pixels:
+        counts[p] = counts.get(p, 0) + 1
+    background = max(counts, key=counts.get)
+    text = max(pixels, key=lambda p: contrast(p, background))
+    return contrast(text, background), background, text
+
+
+def read_form(path):
+    """The controls of the form description: name -> (class, parent, bounds, caption)."""
+    controls = {}
+    stack = []  # (indent, name)
+    with open(path, encoding="utf-8") as form:
+        for line in form:
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            indent = len(line) - len(line.lstrip())
+            object_line = re.match(r"\s*(\w+): (\w+)\s*$", line)
+            if object_line:
+                while stack and stack[-1][0] >= indent:
+                    stack.pop()
+                parent = stack[-1][1] if stack else None
+                controls[object_line[1]] = {"class": object_line[2], "parent": parent, "bounds": None,
+                                            "caption": None}
+                stack.append((indent, object_line[1]))
+                continue
+            prop = re.match(r"\s*(\w+) = (.*)$", line)
+            if prop and stack:
+                current = controls[stack[-1][1]]
+                if prop[1] == "Bounds":
+                    current["bounds"] = tuple(int(v) for v in prop[2].split(","))
+                elif prop[1] == "Caption":
+                    current["caption"] = prop[2].strip().strip('"')
+    return controls
+
+
+def client_rect(controls, name):
+    """A control's rectangle in the window's client area."""
+    left, top, width, height = controls[name]["bounds"]
+    parent = controls[name]["parent"]
+    while parent and controls[parent]["bounds"]:
+        left += controls[parent]["bounds"][0]
+        top += controls[parent]["bounds"][1]
+        parent = controls[parent]["parent"]
+    return left, top, width, height
+
+
+class Program(subprocess.Popen):
+    """The program, its standard error going to a file (a pipe nobody reads could fill)."""
+
+    def __init__(self, program, env, args=()):
+        self.error_file = tempfile.TemporaryFile("w+")
+        super().__init__([program, *args], env=env, stdout=subprocess.DEVNULL, stderr=self.error_file, text=True)
+
+    def error_text(self):
+        self.error_file.seek(0)
+        return self.error_file.read()
+
+
+current = []  # the program under test, for what it wrote when a check fails
+servers = []  # the Xvfb servers running, to say when one has gone
+
+
+def start(program, env, args=()):
+    process = Program(program, env, args)
+    current[:] = [process]
+    return process
+
+
+def stop(process):
+    if process and process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+def expect_exit(process, code, what):
+    try:
+        result = process.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        fail(f"{what}: the program did not end")
+    errors = process.error_text()
+    if result != code:
+        fail(f"{what}: exit code {result}, expected {code}\n{errors}")
+    return errors
+
+
+# --- arguments ---------------------------------------------------------------------------
+
+def check_arguments(program):
+    need("Xvfb", "xdotool", "xwininfo", "import", "convert")
+    pictures = []
+    with Xvfb() as x, tempfile.TemporaryDirectory() as scratch:
+        for args in ([], ["-title", "Foo", "-geometry", "300x200+10+10", "-reverse", "-style", "windows",
+                          "-platform", "offscreen", "-qwindowtitle", "Bar", "--", "-display", ":99"]):
+            calculator = start(program, x.env, args)
+            try:
+                window = x.mapped_window("Kalkulator")
+                info = x.window_info(window)
+                place = tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                                                      "Height"))
+                print(f"arguments {args}: window at {place[0]},{place[1]} size {place[2]}x{place[3]}")
+                if place != (*WINDOW, 260, 297):
+                    fail(f"with arguments {args} the window is at {place}, expected 519,36 260x297")
+                pictures.append(x.wait_drawn(os.path.join(scratch, f"{len(pictures)}.png"), 260, 297, *WINDOW))
+                calculator.send_signal(signal.SIGTERM)
+                expect_exit(calculator, 0, f"SIGTERM with arguments {args}")
+            finally:
+                stop(calculator)
+    differing = sum(1 for a, b in zip(pictures[0].pixels, pictures[1].pixels) if a != b)
+    print(f"pixels that differ with and without arguments: {differing}")
+    if differing:
+        fail("the window looks different with Qt's options on the command line (mirrored or restyled)")
+    return 0
+
+
+# --- signals -----------------------------------------------------------------------------
+
+def check_signals(program, form):
+    need("Xvfb", "xdotool", "xwininfo")
+    controls = read_form(form)
+    plus = next(n for n, c in controls.items() if c["caption"] == "+")
+    left, top, width, height = client_rect(controls, plus)
+    title = os.path.basename(program).split(".")[0]
+    title = title[:1] + title[1:].lower()
+    with Xvfb() as x:
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            for opened in (None, "an error box", "the credit dialog"):
+                what = signal.Signals(number).name + (f" with {opened} open" if opened else "")
+                calculator = start(program, x.env)
+                try:
+                    x.mapped_window("Kalkulator")
+                    if opened == "an error box":
+                        # "+" on the empty display fails; its box carries the application title.
+                        x.click(WINDOW[0] + left + width // 2, WINDOW[1] + top + height // 2)
+                        x.mapped_window(title)
+                    elif opened == "the credit dialog":
+                        # The window's menu from a right click beside the display; its one item.
+                        def visible():
+                            return len(run(["xdotool", "search", "--onlyvisible", "--pid", str(calculator.pid),
+                                            "--name", ""], x.env).stdout.split())
+                        before = visible()
+                        run(["xdotool", "mousemove", str(WINDOW[0] + 240), str(WINDOW[1] + 8), "click", "3"], x.env)
+                        wait_until("the menu to open", lambda: visible() > before)
+                        run(["xdotool", "key", "Down", "Return"], x.env)
+                        x.mapped_window(title)
+                    calculator.send_signal(number)
+                    errors = expect_exit(calculator, 0, what)
+                    if errors.strip():
+                        fail(f"{what}: the program wrote\n{errors}")
+                    print(f"{what}: exit code 0")
+                finally:
+                    stop(calculator)
+    return 0
+
+
+# --- start-up errors ---------------------------------------------------------------------
+
+def check_startup_errors(program):
+    module = re.escape(os.path.basename(program))
+    with tempfile.TemporaryDirectory() as runtime:
+        os.chmod(runtime, 0o700)
+        cases = [
+            ("Wayland display without a compositor, no DISPLAY",
+             {"WAYLAND_DISPLAY": "no-compositor-here", "XDG_RUNTIME_DIR": runtime},
+             rf'Cannot open the Wayland display "no-compositor-here": no compositor listens at '
+             rf'{re.escape(runtime)}/no-compositor-here \(No such file or directory\)\.'),
+            ("QT_QPA_PLATFORM=wayland without a compositor",
+             {"QT_QPA_PLATFORM": "wayland", "XDG_RUNTIME_DIR": runtime},
+             rf'Cannot open the Wayland display "wayland-0": no compositor listens at '
+             rf'{re.escape(runtime)}/wayland-0 \(No such file or directory\)\.'),
+            ("Wayland without XDG_RUNTIME_DIR",
+             {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "w-1"},
+             r'Cannot open the Wayland display "w-1": XDG_RUNTIME_DIR is not set\.'),
+            ("an X display nobody serves",
+             {"DISPLAY": ":65000"},
+             r'Cannot open the X display ":65000": no X server listens at /tmp/\.X11-unix/X65000 '
+             r'\(No such file or directory\)\.'),
+            ("an X display that is no display name",
+             {"DISPLAY": "nonsense"},
+             r'Cannot open the X display "nonsense": it names no display \(host:number expected\)\.'),
+            ("a Wayland session with neither display",
+             {"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": "w-2", "XDG_RUNTIME_DIR": runtime,
+              "DISPLAY": ":65001"},
+             rf'Cannot open the Wayland display "w-2": no compositor listens at {re.escape(runtime)}/w-2 '
+             r'\(No such file or directory\); cannot open the X display ":65001": no X server listens at '
+             r'/tmp/\.X11-unix/X65001 \(No such file or directory\)\.'),
+        ]
+        for name, extra, reason in cases:
+            env = clean_env()
+            env.pop("XDG_RUNTIME_DIR", None)
+            env.update(extra)
+            result = run([program], env)
+            print(f"{name}: exit code {result.returncode}, stderr ends:\n{result.stderr.strip()[-300:]}")
+            if result.returncode != 1:
+                fail(f"{name}: exit code {result.returncode}, expected 1")
+            if not re.search(rf"^Exception EDisplayError in module {module} at [0-9A-F]+\.\n{reason}\n\Z",
+                             result.stderr, re.M):
+                fail(f"{name}: the failure text does not end with the expected reason:\n{reason}")
+            if "Reinstalling" in result.stderr.split("Exception EDisplayError")[-1]:
+                fail(f"{name}: the failure text still blames the installation")
+    return 0
+
+
+# --- contrast ----------------------------------------------------------------------------
+
+def measure_contrast(image, controls):
+    """(what, ratio, background, text) for every caption, the display text and the
+    indicator; the controls' rectangles come from the form description."""
+    results = []
+    for name, control in controls.items():
+        if control["class"] != "TButton":
+            continue
+        left, top, width, height = client_rect(controls, name)
+        inset = 4  # inside the key's frame, where only its face and caption are
+        results.append((f'key "{control["caption"]}"',
+                        *text_contrast(image.region(left + inset, top + inset, width - 2 * inset,
+                                                    height - 2 * inset))))
+    # The keypad's caption sits in a band above the box's frame.
+    group = next(n for n, c in controls.items() if c["class"] == "TGroupBox")
+    left, top, width, _ = client_rect(controls, group)
+    results.append((f'keypad caption "{controls[group]["caption"]}"', *text_contrast(
+        image.region(left + 1, top + 1, width - 2, 20))))
+    edit = next(n for n, c in controls.items() if c["class"] == "TEdit")
+    left, top, width, height = client_rect(controls, edit)
+    results.append(("display text", *text_contrast(image.region(left + 4, top + 4, width - 8, height - 8))))
+    label = next(n for n, c in controls.items() if c["class"] == "TLabel")
+    left, top, _, height = client_rect(controls, label)
+    edit_right = client_rect(controls, edit)[0] + client_rect(controls, edit)[2]
+    results.append(("memory indicator", *text_contrast(
+        image.region(edit_right + 3, top - 2, 260 - edit_right - 6, height + 4))))
+    return results
+
+
+def check_contrast(program, form, prefix):
+    need("Xvfb", "xdotool", "xwininfo", "import", "convert")
+    controls = read_form(form)
+    store = next(n for n, c in controls.items() if c["caption"] == "x=>M")
+    left, top, width, height = client_rect(controls, store)
+    themes = [("default palette", {}, None)]
+    gtk_theme = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platformthemes/libqgtk3.so"
+    qt_plugins = run(["qtpaths6", "--plugin-dir"], os.environ).stdout.strip() if shutil.which("qtpaths6") else ""
+    if qt_plugins:
+        gtk_theme = os.path.join(qt_plugins, "platformthemes", "libqgtk3.so")
+    if os.path.exists(gtk_theme):
+        themes.append(("GTK theme Adwaita:dark", {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"},
+                       "dark"))
+    else:
+        print("the dark GTK theme is not measured: qt6-gtk-platformtheme is not installed")
+    failures = []
+    with Xvfb() as x:
+        for theme, extra, kind in themes:
+            env = dict(x.env, **extra)
+            calculator = start(program, env)
+            try:
+                x.mapped_window("Kalkulator")
+                x.type("12345")  # the focused key "1" appends what is typed
+                x.click(WINDOW[0] + left + width // 2, WINDOW[1] + top + height // 2)  # x=>M shows "M"
+                shot = f"{prefix}-{'dark' if kind else 'light'}.png"
+                image = x.wait_drawn(shot, 260, 297, *WINDOW)
+                window_colour = image.pixels[image.width * 2 + image.width - 3]
+                print(f"{theme}: screenshot {shot}, window colour {window_colour}")
+                if kind == "dark" and luminance(window_colour) > 0.2:
+                    fail(f"{theme}: the window is not dark ({window_colour}); the theme did not take effect")
+                for what, ratio, background, text in measure_contrast(image, controls):
+                    print(f"  {what:28} {ratio:5.2f}:1  text {text} on {background}")
+                    if ratio < 4.5:
+                        failures.append(f"{theme}: {what} {ratio:.2f}:1")
+                calculator.send_signal(signal.SIGTERM)
+                expect_exit(calculator, 0, theme)
+            finally:
+                stop(calculator)
+    if failures:
+        fail("contrast below 4.5:1:\n  " + "\n  ".join(failures))
+    return 0
+
+
+# --- high-DPI ----------------------------------------------------------------------------
+
+def check_high_dpi(program, form):
+    """Under Qt's own scaling (QT_SCALE_FACTOR=2) the window is twice the size in device
+    pixels, at twice the position, and its controls are scaled once: the silver keypad
+    covers exactly twice its designed rectangle, so nothing is scaled again by the layout
+    rule and no scroll bar is needed."""
+    need("Xvfb", "xdotool", "xwininfo", "import", "convert")
+    controls = read_form(form)
+    group = next(n for n, c in controls.items() if c["class"] == "TGroupBox")
+    left, top, width, height = client_rect(controls, group)
+    with Xvfb("1600x1200") as x, tempfile.TemporaryDirectory() as scratch:
+        calculator = start(program, dict(x.env, QT_SCALE_FACTOR="2"))
+        try:
+            window = x.mapped_window("Kalkulator")
+            info = x.window_info(window)
+            place = tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                                                  "Height"))
+            print(f"QT_SCALE_FACTOR=2: window at {place[0]},{place[1]} size {place[2]}x{place[3]}")
+            if place != (2 * WINDOW[0], 2 * WINDOW[1], 520, 594):
+                fail("expected the window at 1038,72 size 520x594")
+            image = x.wait_drawn(os.path.join(scratch, "window.png"), 520, 594, place[0], place[1])
+            silver = [(i % image.width, i // image.width) for i, p in enumerate(image.pixels) if p == (192, 192, 192)]
+            if not silver:
+                fail("no silver keypad in the picture")
+            box = (min(p[0] for p in silver), min(p[1] for p in silver), max(p[0] for p in silver) + 1,
+                   max(p[1] for p in silver) + 1)
+            expected = (2 * left, 2 * top, 2 * (left + width), 2 * (top + height))
+            print(f"keypad from {box[0]},{box[1]} to {box[2]},{box[3]}; expected {expected}")
+            if any(abs(a - b) > 1 for a, b in zip(box, expected)):
+                fail("the keypad is not scaled exactly twice")
+            calculator.send_signal(signal.SIGTERM)
+            expect_exit(calculator, 0, "QT_SCALE_FACTOR=2")
+        finally:
+            stop(calculator)
+    return 0
+
+
+# --- Wayland -----------------------------------------------------------------------------
+
+class Weston:
+    """weston on a private runtime directory and socket."""
+
+    def __init__(self, backend, env):
+        self.runtime = tempfile.TemporaryDirectory()
+        os.chmod(self.runtime.name, 0o700)
+        self.socket = "kalkulator-test"
+        self.env = dict(env, XDG_RUNTIME_DIR=self.runtime.name)
+        self.log = open(os.path.join(self.runtime.name, "weston.log"), "w+")
+        command = ["weston", f"--backend={backend}", f"--socket={self.socket}", "--idle-time=0", "--no-config",
+                   "--shell=kiosk-shell.so", "--width=400", "--height=400"]
+        if backend != "headless-backend.so":
+            command.append("--use-pixman")
+        self.process = subprocess.Popen(command, env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+        path = os.path.join(self.runtime.name, self.socket)
+        deadline = time.monotonic() + TIMEOUT
+        while not os.path.exists(path):
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                self.log.seek(0)
+                fail(f"weston ({backend}) did not start:\n{self.log.read()[-2000:]}")
+            time.sleep(0.05)
+        self.client_env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        self.client_env.update(WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+        self.runtime.cleanup()
+
+
+def check_wayland(program, form):
+    need("weston")
+    plugins = run(["qtpaths6", "--plugin-dir"], os.environ).stdout.strip() if shutil.which("qtpaths6") else \
+        "/usr/lib/x86_64-linux-gnu/qt6/plugins"
+    if not any(f.startswith("libqwayland") for f in os.listdir(os.path.join(plugins, "platforms"))):
+        skip("qt6-wayland is not installed")
+
+    # Headless: the protocol log says what the window told the compositor.
+    with Weston("headless-backend.so", clean_env()) as weston:
+        env = dict(weston.client_env, WAYLAND_DEBUG="client")
+        calculator = start(program, env)
+        try:
+            def drawn():
+                text = calculator.error_text()
+                return re.search(r"-> wl_surface@\d+\.attach\(wl_buffer@\d+", text) and \
+                    re.search(r"-> xdg_surface@\d+\.ack_configure", text)
+            wait_until("the window to be configured and drawn", drawn)
+            calculator.send_signal(signal.SIGTERM)
+            try:
+                code = calculator.wait(timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                fail("Wayland: the program did not end on SIGTERM")
+        finally:
+            stop(calculator)
+        text = calculator.error_text()
+        titles = re.findall(r'-> xdg_toplevel@\d+\.set_title\("([^"]*)"\)', text)
+        app_ids = re.findall(r'-> xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', text)
+        print(f"Wayland (headless weston): titles {titles}, app_ids {app_ids}, exit code {code}")
+        if titles[-1:] != ["Kalkulator"]:
+            fail(f"the toplevel's title is {titles}, expected \"Kalkulator\"")
+        if app_ids[-1:] != ["kalkulator"]:
+            fail(f"the toplevel's app_id is {app_ids}, expected \"kalkulator\"")
+        if code != 0:
+            fail(f"Wayland: exit code {code} after SIGTERM")
+
+    # A key through the compositor: weston's X11 backend on an Xvfb takes the key that
+    # xdotool sends to its window and gives it to the focused client, the calculator.
+    need("Xvfb", "xdotool", "import", "convert")
+    controls = read_form(form)
+    edit = next(n for n, c in controls.items() if c["class"] == "TEdit")
+    left, top, width, height = client_rect(controls, edit)
+    with Xvfb() as x, Weston("x11-backend.so", x.env) as weston, tempfile.TemporaryDirectory() as scratch:
+        calculator = start(program, weston.client_env)
+        try:
+            # kiosk-shell shows the window full-screen, its client area at the output's corner.
+            # (weston's own window sits at the corner of the X screen, without a window manager).
+            window = x.wait_drawn(os.path.join(scratch, "window.png"), 260, 297, 0, 0)
+            field = (width - 8, height - 8, left + 4, top + 4)
+            if len(set(window.region(field[2], field[3], field[0], field[1]))) != 1:
+                fail("Wayland: the display field is not empty at start")
+            # Without a window manager the X keyboard focus follows the pointer: put it on
+            # weston's window, away from the keys.
+            run(["xdotool", "mousemove", "300", "300"], x.env)
+            x.type("5")
+
+            def typed():
+                after = x.screenshot(os.path.join(scratch, "after.png"), *field)
+                ratio, _, _ = text_contrast(after.pixels)
+                return ratio if ratio >= 4.5 else None
+            ratio = wait_until("the typed \"5\" to appear in the display field", typed, timeout=10)
+            print(f"Wayland (weston on X11): \"5\" typed through the compositor shows in the display field "
+                  f"(contrast {ratio:.1f}:1)")
+            calculator.send_signal(signal.SIGTERM)
+            expect_exit(calculator, 0, "Wayland, SIGTERM")
+        finally:
+            stop(calculator)
+    return 0
+
+
+def main():
+    commands = {
+        "arguments": (check_arguments, 1),
+        "signals": (check_signals, 2),
+        "startup-errors": (check_startup_errors, 1),
+        "contrast": (check_contrast, 3),
+        "high-dpi": (check_high_dpi, 2),
+        "wayland": (check_wayland, 2),
+    }
+    if len(sys.argv) >= 2 and sys.argv[1] in commands:
+        check, count = commands[sys.argv[1]]
+        if len(sys.argv) == 2 + count:
+            return check(*sys.argv[2:])
+    print(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())
