@@ -26,6 +26,9 @@ import subprocess
 import sys
 
 HOLDER = "The Kalkulator developers"
+# Spelt in two pieces, so that licence scanners do not take these for this file's own tags.
+LICENSE_TAG = "SPDX-" "License-Identifier:"
+COPYRIGHT_TAG = "SPDX-" "FileCopyrightText:"
 LICENSE = "GPL-3.0-or-later"
 
 # Licences other than the project's, by path: the AppStream metadata is under a
@@ -37,7 +40,7 @@ OTHER_LICENSES = {
 # Covered by .reuse/dep5, or licence texts themselves.
 SKIP = [
     "LICENSE", "LICENSES/*", ".reuse/dep5",
-    "*.png", "*.json", "fuzz/corpus/*",
+    "*.png", "*.json", "fuzz/corpus/*", "data/changelog",
     "tests/replay/*.expected", "tests/replay/malformed.txt", "tests/ui/fixtures/*.form",
 ]
 
@@ -48,7 +51,7 @@ ROFF = ('.\\" ', "")
 MARKUP = ("<!-- ", " -->")
 
 BY_NAME = {
-    "Makefile": HASH, "CMakeLists.txt": HASH, ".gitignore": HASH,
+    "Makefile": HASH, "CMakeLists.txt": HASH, ".gitignore": HASH, "copyright": HASH,
 }
 BY_EXTENSION = {
     ".cpp": SLASHES, ".h": SLASHES, ".inc": SLASHES, ".c": SLASHES, ".hpp": SLASHES,
@@ -70,13 +73,13 @@ def style_of(path, text):
 
 
 def has_header(text):
-    return "SPDX-License-Identifier:" in "\n".join(text.splitlines()[:5])
+    return LICENSE_TAG in "\n".join(text.splitlines()[:5])
 
 
 def with_header(text, style, license_id, year):
     start, end = style
-    header = (f"{start}SPDX-License-Identifier: {license_id}{end}\n"
-              f"{start}SPDX-FileCopyrightText: {year} {HOLDER}{end}\n")
+    header = (f"{start}{LICENSE_TAG} {license_id}{end}\n"
+              f"{start}{COPYRIGHT_TAG} {year} {HOLDER}{end}\n")
     first, sep, rest = text.partition("\n")
     if first.startswith("#!") or first.startswith("<?xml"):
         return first + sep + header + rest
