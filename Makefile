@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 # Front end for a fresh machine: `make run` and `make test` install what is missing,
 # configure, build and go. The plain CMake steps are in README.md.
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 # `cpack` (and the `package` target) builds the Debian package from the install rules.
 # Its dependencies come from the shared libraries the program links (dpkg-shlibdeps),
 # plus the Qt platform plugins, which the program loads at run time and which

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """Puts the licence header on every tracked file that can carry one.
 
     tools/spdx-headers.py [--year YEAR] [--check]

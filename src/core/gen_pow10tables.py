@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """Writes pow10tables.inc, the powers of ten that the number conversions use.
 
 Everything is computed with exact integers, never by repeated floating-point

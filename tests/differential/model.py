@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """An independent model of the calculator engine, for the differential test.
 
 Everything here is exact: an 80-bit extended value is a sign, a 64-bit

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """What a desktop gets from an install of Kalkulator, checked with the distribution's tools.
 
     install_check.py desktop-entry FILE.desktop
