@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 # Front end for a fresh machine: `make run` and `make test` install what is missing,
 # configure, build and go. The plain CMake steps are in README.md.
 
@@ -10,7 +12,7 @@ SUDO       := $(if $(filter 0,$(shell id -u)),,sudo)
 DEPS := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
         libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-liberation2 \
         locales python3 clang libclang-rt-14-dev \
-        desktop-file-utils appstream dpkg-dev file \
+        desktop-file-utils appstream dpkg-dev file lintian reuse python3-debian \
         weston qt6-wayland qt6-gtk-platformtheme
 
 .PHONY: all deps locale configure build run test test-sanitize soak install package fuzz bench bench-build bench-startup \

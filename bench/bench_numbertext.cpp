@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The two number conversions per call, side by side with glibc's strtold and
 // snprintf("%.17Le") on the same inputs. The goal is at most 1.5 times glibc's cost.
 // The process stays in the C locale, so glibc reads and writes the full stop, as the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // libFuzzer target for the number text conversions.
 //
 // Input: one mode byte, then the rest. Modes 0-5 convert the rest as text under a

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 # Takes docs/screenshot.png: the built calculator on its own Xvfb (no window manager, so
 # the window has no frame), a number typed into it, the window cropped with ImageMagick.
 #

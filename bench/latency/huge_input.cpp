@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The display field with a huge text: a paste of MEGABYTES million characters into the
 // focused field, then keys that fail on it (the conversion error of a text too long to
 // quote), a key that appends to it, and "C". Prints the wall time of each step until the

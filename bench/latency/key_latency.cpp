@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // Key latency: the time from a key's click, as the window receives it, to the updated
 // display, in the real calculator window under the offscreen platform. A key is clicked
 // when the mouse button is released over it: the timed part is the release through the

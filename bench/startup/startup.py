@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """Start-up time and memory of Kalkulator against the floor, a one-button Qt Widgets window.
 
     startup.py FLOOR KALKULATOR [--runs N] [--warmup N] [--settle SECONDS] [--before PROGRAM]

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "arith.h"
 
 #include "errors.h"
@@ -98,9 +100,69 @@ long double cosDegrees(long double degrees)
     KALKULATOR_TRIG_DEGREES("fcos")
 }
 
-long double sinDegrees(long double degrees)
+namespace {
+
+long double unitSineOfDegrees(long double degrees)
 {
     KALKULATOR_TRIG_DEGREES("fsin")
+}
+
+// The remainder of x modulo 360 by fprem, which computes it exactly (truncating, so it
+// keeps x's sign and |m| < 360). Each pass lowers the exponent by at most 63 and leaves
+// C2 set while more remain.
+long double remainderOf360(long double x)
+{
+    long double m;
+    asm volatile("fnclex\n\t"
+                 "1:\n\t"
+                 "fprem\n\t"
+                 "fnstsw %%ax\n\t"
+                 "testb $4, %%ah\n\t"
+                 "jnz 1b\n\t"
+                 "fnclex"
+                 : "=t"(m)
+                 : "0"(x), "u"(360.0L)
+                 : "ax", "cc");
+    return m;
+}
+
+} // namespace
+
+// The angle is brought into [-90, 90] degrees before anything is rounded: the remainder
+// modulo 360, then a whole turn off (into [-180, 180]) and the reflections
+// sin(180 - m) = sin m and sin(-180 - m) = sin m. Every one of these steps is exact (the
+// subtractions meet Sterbenz's condition), so whole multiples of 180 give exactly 0 and
+// the angles whose sine is ±1 or ±1/2 give exactly that; the rest is fsin of the reduced
+// angle in radians. The range test is that of "cos": r = x·factor at 2^63 or beyond
+// gives 0.
+long double sinDegrees(long double degrees)
+{
+    constexpr long double kLimit = 9223372036854775808.0L; // 2^63
+    const long double r = multiply(degrees, degreeFactor());
+    if (r >= kLimit || r <= -kLimit)
+        return 0.0L;
+
+    long double m = remainderOf360(degrees);
+    if (m > 180.0L)
+        m -= 360.0L;
+    else if (m < -180.0L)
+        m += 360.0L;
+    if (m > 90.0L)
+        m = 180.0L - m;
+    else if (m < -90.0L)
+        m = -180.0L - m;
+    // A denormal angle leaves the denormal flag from the comparisons; nothing else can.
+    fpu::clearExceptionFlags();
+
+    const long double size = m < 0.0L ? -m : m;
+    const long double sign = m < 0.0L ? -1.0L : 1.0L;
+    if (size == 0.0L)
+        return 0.0L; // +0 for every multiple of 180, -0 and -360 included
+    if (size == 90.0L)
+        return sign;
+    if (size == 30.0L)
+        return sign * 0.5L;
+    return unitSineOfDegrees(m);
 }
 
 #undef KALKULATOR_TRIG_DEGREES

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The operations behind the keys, each computed on the x87 unit in extended precision.
 // A faulting operation throws its error kind and delivers no result; before the error
 // leaves, the unit is back in its start-up state.
@@ -9,7 +11,8 @@ long double negate(long double x);               // sign bit inverted; never fau
 long double square(long double x);               // EOverflow
 long double squareRoot(long double x);           // fsqrt; EInvalidOp below zero
 long double cosDegrees(long double degrees);     // fcos of x·(π/180); 0 from |r| ≥ 2^63
-long double sinDegrees(long double degrees);     // fsin of x·(π/180); 0 from |r| ≥ 2^63
+long double sinDegrees(long double degrees);     // angle reduced exactly in degrees, then
+                                                 // fsin; 0 from |r| ≥ 2^63 as for cos
 long double naturalLog(long double x);           // fyl2x with ln 2; EZeroDivide, EInvalidOp
 long double decimalLog(long double x);           // fyl2x with log10 2; EZeroDivide, EInvalidOp
 

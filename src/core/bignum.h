@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // A small unsigned big integer for the rare exact decisions of the number conversions:
 // the rounding of texts too long for the step-by-step conversion, and the 18-digit ties
 // of numberToText. Only the operations those need; nothing here is fast.

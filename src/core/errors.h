@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The error kinds with which a key action stops. Each carries the final text that the
 // error box shows (the box appends the full stop, not the error).
 #pragma once

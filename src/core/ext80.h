@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The 80-bit extended value as bits: what tests print and the replay tool reports.
 #pragma once
 

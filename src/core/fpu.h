@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The x87 unit's settings. The calculator computes with a 64-bit significand and rounding
 // to nearest; invalid operation, division by zero and overflow are faults, underflow,
 // denormal operands and inexact results are not. Faults are found by testing the status

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The application object: title, icon, the main window, the run loop, the error display
 // and the start-up failure path.
 #pragma once

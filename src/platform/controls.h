@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The controls of a window, each a thin Qt widget with the properties and events that
 // the form description sets and the key handlers use.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The display field: Qt's line edit, with the edit menu of a Windows-style field, a frame
 // drawn from an image, and texts of any length.
 #include "controls.h"

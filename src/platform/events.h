@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // Event handlers as the form description wires them, and the one place where an error
 // leaving a handler is caught: Qt must never see an exception leave a slot.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // A window whose contents come from a form description: its controls, context menu and
 // event wiring. Subclasses publish their handlers by name.
 #pragma once

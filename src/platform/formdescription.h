@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The form description: a plain text that gives a window's properties, its controls
 // (nested by indentation, created in the order they appear) and their event wiring.
 //

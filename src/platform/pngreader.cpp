@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // A reader for PNG files named *.png, built into the program.
 //
 // Asked for an image file without a format, Qt picks a plugin by the file's suffix, and

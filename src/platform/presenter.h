@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // How the application's boxes, dialogs and menus reach the user. The program shows them
 // as real modal windows; the replay tool records them instead, so that both run the very
 // same error display, dialog and menu code up to this point.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // Exact arithmetic for the tests' reference computations, written apart from the core:
 // a plain unsigned big integer and the rounding of an exact rational to the extended format.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // Both conversions on many random inputs (fixed seeds), held against exact computations
 // of the tests' own (exact.h): for textToNumber the documented steps with every rounding,
 // for numberToText the exact 18-digit rounding.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """An independent model of the calculator engine, for the differential test.
 
 Everything here is exact: an 80-bit extended value is a sign, a 64-bit
@@ -584,10 +586,41 @@ def trig_key(x, want_sin, sep):
         return _trig_key(x, want_sin, sep)
 
 
+def sine_reduced_degrees(x):
+    """The angle x (degrees, an Ext) brought exactly into [-90, 90] with the same
+    sine: the truncated remainder modulo 360, then a whole turn off into
+    [-180, 180], then the reflections 180 - m and -180 - m.  A Fraction."""
+    q = x.fraction()
+    m = abs(q) % 360
+    if q < 0:
+        m = -m
+    if m > 180:
+        m -= 360
+    elif m < -180:
+        m += 360
+    if m > 90:
+        m = 180 - m
+    elif m < -90:
+        m = -180 - m
+    return m
+
+
+# The reduced angles whose sine the "sin" key gives exactly.
+EXACT_SINES = {Fraction(0): "0", Fraction(90): "1", Fraction(-90): "-1",
+               Fraction(30): "0,5", Fraction(-30): "-0,5"}
+
+
 def _trig_key(x, want_sin, sep):
     r = mul(x, DEGREE_FACTOR)
     if abs(r.fraction()) >= TRIG_LIMIT:
         return "0"
+    if want_sin:
+        # The sine reduces the angle in degrees first, exactly; its range test is
+        # the one above, on the unreduced angle.
+        m = sine_reduced_degrees(x)
+        if m in EXACT_SINES:
+            return EXACT_SINES[m].replace(",", sep)
+        r = mul(from_fraction(m), DEGREE_FACTOR)
     if r.is_zero():
         return number_to_text(r if want_sin else Ext(0, 1 << 63, -63), sep)
     rd = _ext_decimal(r)
@@ -1067,7 +1100,10 @@ def _selftest():
             ("10", "ln", "2,30258509299405"), ("0", "ln", "0"), ("-1", "ln", "-1"),
             ("1000", "log", "3"), ("0,001", "log", "-3"), ("2", "log", "0,301029995663981"),
             ("123", "log", "2,0899051114394"), ("-5", "log", "-5"),
-            ("30", "sin", "0,5"), ("90", "sin", "1"), ("0", "sin", "0")]:
+            ("30", "sin", "0,5"), ("90", "sin", "1"), ("0", "sin", "0"), ("-0", "sin", "0"),
+            ("180", "sin", "0"), ("360", "sin", "0"), ("-540", "sin", "0"), ("150", "sin", "0,5"),
+            ("-210", "sin", "0,5"), ("330", "sin", "-0,5"), ("270", "sin", "-1"),
+            ("-270", "sin", "1"), ("1E18", "sin", "-0,984807753012208"), ("5,3E20", "sin", "0")]:
         e, shown = run(["display " + text, "click " + key])
         check("%s %s" % (key, text), shown[-1][0], want)
     e, shown = run(["display 2", "click sqrt", "click sqr"])

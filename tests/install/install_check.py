@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """What a desktop gets from an install of Kalkulator, checked with the distribution's tools.
 
     install_check.py desktop-entry FILE.desktop
         desktop-file-validate reports nothing at all, not even a hint.
 
-    install_check.py metainfo FILE.metainfo.xml
-        appstreamcli validate --no-net passes with no error, warning or info; pedantic
-        remarks are allowed.
+    install_check.py metainfo FILE.metainfo.xml VERSION
+        appstreamcli validate --pedantic --no-net passes with no remark but one (the
+        component ID has capitals, and stays as published); the metadata holds a release
+        entry for VERSION, a content rating, the developer's name, the project's licence
+        and a launchable naming the desktop entry beside it.
 
     install_check.py install-tree BUILD_DIR EXPECTED_FILES SOURCE_DIR
         DESTDIR=<scratch> cmake --install BUILD_DIR --prefix /usr puts exactly the expected
@@ -16,18 +20,26 @@
     install_check.py package BUILD_DIR EXPECTED_FILES OUT_DIR
         cpack builds the Debian package into OUT_DIR; dpkg-deb lists exactly the expected
         files under /usr (and their folders), owned by root, and its fields name the
-        package, and the Qt and C++ libraries among the dependencies.
+        package, its section, priority, maintainer and homepage, and the Qt and C++
+        libraries among the dependencies. The copyright file parses in the machine-
+        readable format, the changelog is Debian's, for the package's version, compressed
+        reproducibly, and lintian reports no error and no warning.
+
+    install_check.py reuse SOURCE_DIR
+        reuse lint: every file of the source tree names its licence and copyright.
 
 Exit code 77 (skipped) when a tool that the check needs is missing.
 """
 import gzip
 import os
+import re
 import shutil
 import stat
 import struct
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 
 SKIP = 77
 TIMEOUT = 300  # seconds; cpack with dpkg-shlibdeps takes a few
@@ -71,13 +83,35 @@ def check_desktop_entry(desktop):
     print("desktop entry valid")
 
 
-def check_metainfo(metainfo):
+# The one pedantic remark that stays: the component ID is the published one, and an ID is
+# never changed once software centres know it.
+ALLOWED_PEDANTIC = {"cid-contains-uppercase-letter"}
+
+
+def check_metainfo(metainfo, version):
     need("appstreamcli")
-    result = run(["appstreamcli", "validate", "--no-net", "--no-color", metainfo])
+    result = run(["appstreamcli", "validate", "--pedantic", "--no-net", "--no-color", metainfo])
     output = (result.stdout + result.stderr).strip()
-    remarks = [line for line in output.splitlines() if line[:2] in ("E:", "W:", "I:")]
-    if result.returncode != 0 or remarks:
+    remarks = [line for line in output.splitlines() if re.match(r"[EWIP]: ", line)]
+    unexpected = [line for line in remarks
+                  if not (line.startswith("P: ") and line.split()[2] in ALLOWED_PEDANTIC)]
+    if result.returncode != 0 or unexpected:
         fail(f"appstreamcli validate exit {result.returncode}:\n{output}")
+
+    root = ElementTree.parse(metainfo).getroot()
+    releases = [r.get("version") for r in root.findall("releases/release")]
+    if version not in releases:
+        fail(f"no release entry for {version}: {releases}")
+    if root.find("content_rating") is None or not root.find("content_rating").get("type"):
+        fail("no content rating")
+    if not (root.findtext("developer_name") or root.findtext("developer/name") or "").strip():
+        fail("no developer name")
+    if root.findtext("project_license") != "GPL-3.0-or-later":
+        fail(f"project licence {root.findtext('project_license')!r}")
+    launchable = root.find("launchable[@type='desktop-id']")
+    if launchable is None or not os.path.isfile(os.path.join(os.path.dirname(metainfo),
+                                                              launchable.text)):
+        fail("no launchable naming the desktop entry beside the metainfo")
     print(output)
 
 
@@ -123,7 +157,7 @@ def check_install_tree(build, expected_list, source):
 
 
 def check_package(build, expected_list, out):
-    need("cpack", "dpkg-deb", "dpkg-shlibdeps", "file")
+    need("cpack", "dpkg-deb", "dpkg-shlibdeps", "dpkg-parsechangelog", "file", "lintian")
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     result = run(["cpack", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out])
@@ -168,6 +202,15 @@ def check_package(build, expected_list, out):
 
     if field("Package") != "kalkulator" or field("Architecture") != "amd64":
         fail(f"Package {field('Package')!r}, Architecture {field('Architecture')!r}")
+    if field("Section") != "math" or field("Priority") != "optional":
+        fail(f"Section {field('Section')!r}, Priority {field('Priority')!r}")
+    if not re.fullmatch(r"The Kalkulator developers <[^@<>\s]+@[^@<>\s]+\.[a-z]+>", field("Maintainer")):
+        fail(f"Maintainer {field('Maintainer')!r}")
+    if not field("Homepage").startswith("https://"):
+        fail(f"Homepage {field('Homepage')!r}")
+    recommends = {item.strip() for item in field("Recommends").split(",")}
+    if not {"fonts-liberation2", "qt6-wayland"} <= recommends:
+        fail(f"Recommends {field('Recommends')!r}")
     depends = {item.split("(")[0].strip() for item in field("Depends").split(",")}
     for library in ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6", "qt6-qpa-plugins"):
         if library not in depends:
@@ -182,7 +225,81 @@ def check_package(build, expected_list, out):
         kind = run(["file", "-b", os.path.join(root, "usr/bin/kalkulator")]).stdout
         if "ELF 64-bit" not in kind or ", stripped" not in kind:
             fail(f"usr/bin/kalkulator: {kind}")
+        doc = os.path.join(root, "usr/share/doc/kalkulator")
+        check_copyright(os.path.join(doc, "copyright"))
+        check_changelog(os.path.join(doc, "changelog.gz"), field("Version"), field("Maintainer"))
+
+    result = run(["lintian", "--fail-on", "error,warning", "--no-tag-display-limit", deb])
+    if result.returncode != 0 or re.search(r"^[EW]: ", result.stdout, re.M):
+        fail(f"lintian exit {result.returncode}:\n{result.stdout}{result.stderr}")
     print(f"{debs[0]}: {len(files)} files; Depends: {field('Depends')}")
+
+
+def check_copyright(path):
+    """The machine-readable format, strictly: every paragraph known, every licence named
+    in a Files paragraph given its text."""
+    try:
+        from debian import copyright as dep5
+    except ImportError:
+        # A Python of its own (a virtual environment, say) does not see the system's
+        # modules; python3-debian is pure Python and works from any Python 3.
+        sys.path.append("/usr/lib/python3/dist-packages")
+        try:
+            from debian import copyright as dep5
+        except ImportError:
+            print("SKIP: missing python3-debian")
+            sys.exit(SKIP)
+
+    with open(path, encoding="utf-8") as f:
+        try:
+            parsed = dep5.Copyright(f, strict=True)
+        except Exception as error:  # the parser's own error kinds differ between versions
+            fail(f"copyright: {error}")
+    if not parsed.header.format or "copyright-format/1.0" not in parsed.header.format:
+        fail(f"copyright: Format {parsed.header.format!r}")
+    texts = {p.license.synopsis for p in parsed.all_license_paragraphs()}
+    for files in parsed.all_files_paragraphs():
+        if not files.copyright or files.license is None:
+            fail(f"copyright: {files.files} without copyright or licence")
+        if not files.license.text and files.license.synopsis not in texts:
+            fail(f"copyright: no text for {files.license.synopsis}")
+    if parsed.find_files_paragraph("src/core/arith.cpp").license.synopsis != "GPL-3.0-or-later":
+        fail("copyright: the sources are not GPL-3.0-or-later")
+
+
+def check_changelog(path, version, maintainer):
+    """Debian's changelog format, for the package's version, gzip -9n (no name, no time)."""
+    with open(path, "rb") as f:
+        head = f.read(10)
+    flags, mtime, extra = head[3], struct.unpack("<I", head[4:8])[0], head[8]
+    if head[:3] != b"\x1f\x8b\x08" or flags & 0x08 or mtime != 0 or extra != 2:
+        fail(f"changelog.gz is not compressed with gzip -9n: {head.hex()}")
+    with tempfile.NamedTemporaryFile("wb", suffix=".changelog") as plain:
+        with gzip.open(path) as packed:
+            plain.write(packed.read())
+        plain.flush()
+        result = run(["dpkg-parsechangelog", "-l", plain.name])
+    fields = dict(re.findall(r"^(\w+): (.*)$", result.stdout, re.M))
+    if result.returncode != 0 or result.stderr.strip():
+        fail(f"dpkg-parsechangelog:\n{result.stdout}{result.stderr}")
+    if fields.get("Source") != "kalkulator" or fields.get("Version") != version:
+        fail(f"changelog names {fields.get('Source')} {fields.get('Version')}, package {version}")
+    if fields.get("Maintainer") != maintainer:
+        fail(f"changelog signed by {fields.get('Maintainer')}, maintainer {maintainer}")
+
+
+def check_reuse(source):
+    need("reuse", "git")
+    # reuse leaves out what git ignores (the build trees); outside a git checkout it would
+    # lint them too.
+    inside = run(["git", "-C", source, "rev-parse", "--is-inside-work-tree"])
+    if inside.stdout.strip() != "true":
+        print(f"SKIP: {source} is not a git checkout")
+        sys.exit(SKIP)
+    result = run(["reuse", "--root", source, "lint"])
+    if result.returncode != 0:
+        fail(f"reuse lint exit {result.returncode}:\n{result.stdout}{result.stderr}")
+    print(result.stdout.strip().splitlines()[-1])
 
 
 def main():
@@ -191,9 +308,10 @@ def main():
     command, args = sys.argv[1], sys.argv[2:]
     checks = {
         "desktop-entry": (check_desktop_entry, 1),
-        "metainfo": (check_metainfo, 1),
+        "metainfo": (check_metainfo, 2),
         "install-tree": (check_install_tree, 3),
         "package": (check_package, 3),
+        "reuse": (check_reuse, 1),
     }
     if command not in checks or len(args) != checks[command][1]:
         fail(__doc__)

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """Runs kalkulator-replay on one script and compares its transcript with the golden file.
 
     run_golden.py TOOL SCRIPT EXPECTED [--exit-code N] [--stderr TEXT]

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The display field with texts too long for the conversion error to quote, up to a paste
 // of 10 MB: the keys that need a number fail with the right message, the text stays whole,
 // and the window goes on working. How long it takes is measured by bench_huge_input.

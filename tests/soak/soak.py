@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """Soak: random user steps through the real window, with pasted texts up to 1 MB.
 
     soak.py REPLAY --steps N [--seed S] [--warmup STEPS] [--max-growth-mb MB]

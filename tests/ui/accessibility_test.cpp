@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // What assistive technology sees of the window: every key, the display field and the
 // memory indicator carry a name a screen reader can speak, read through Qt's
 // accessibility interfaces as a screen reader's bridge reads them, while the captions

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The application shell: its title, the error box and its text, the start-up failure
 // text, the credit dialog, and the separator read again when the locale changes.
 #include "uitest.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The entry keys by mouse: digits, ",", "C" and "CE", and the digit action's checked scan
 // over the keypad.
 #include "uitest.h"

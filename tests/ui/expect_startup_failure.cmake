@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 # Runs PROGRAM with the description FIXTURE and expects a start-up failure: exit code 1
 # and, on standard error, the failure text naming EReadError, the module and an address,
 # followed by MESSAGE with its full stop.

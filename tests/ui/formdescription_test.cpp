@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The form description: what the parser reads, and how a description that cannot be read
 // or names something unknown is refused, with the line that is wrong.
 #include "uitest.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // PNG files named *.png go to the program's own PNG reader; what it cannot read is left to
 // Qt's detection as before.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // Starts the application with the calculator window built from the description in the
 // file named by the first argument, as the program starts with its built-in one. A
 // description that cannot be built must end the process with code 1 and the start-up

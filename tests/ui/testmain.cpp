@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The window tests run headless unless told otherwise, so that running the binary by hand
 // works as under ctest. The application object is the program's own: handlers reach it
 // through the global Application.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // What the window tests share: a presenter that records boxes, dialogs and menus instead
 // of showing them, a fixture that opens a fresh calculator window on a fresh calculator
 // state, and user input through the real widgets.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The window as built from its description: caption, geometry, the keypad's children, the
 // self-sizing memory indicator and scrolling.
 #include "uitest.h"

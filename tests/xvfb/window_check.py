@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """The calculator on a real X server: its own Xvfb, no window manager.
 
     window_check.py window KALKULATOR SCREENSHOT.png

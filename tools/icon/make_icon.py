@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """Draw the Kalkulator program icon.
 
 Paints one pixel design and writes it out twice:
@@ -218,6 +220,10 @@ def write_svg(path, grid):
     """
     lines = [
         '<?xml version="1.0" encoding="UTF-8"?>',
+        # The licence header, its tags spelt in two pieces so that licence scanners do
+        # not read them as this script's own.
+        "<!-- SPDX-" "License-Identifier: GPL-3.0-or-later -->",
+        "<!-- SPDX-" "FileCopyrightText: 2026 The Kalkulator developers -->",
         '<svg xmlns="http://www.w3.org/2000/svg" width="{0}" height="{0}" '
         'viewBox="0 0 {0} {0}" shape-rendering="crispEdges">'.format(SIZE),
         "  <title>Kalkulator</title>",

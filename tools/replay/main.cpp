@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // kalkulator-replay: runs the real calculator window through a script of user steps and
 // prints, after each step, what the user would see as one JSON object on one line.
 //
