@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // Which display the program opens, and why it could not open one: the start-up failure
 // names the display and the reason, not merely that no platform plugin started.
 #pragma once

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """The program as a desktop runs it: on its own Xvfb (no window manager), under a dark
 GTK theme, and natively on Wayland under weston.
 

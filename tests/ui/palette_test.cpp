@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // Every text of the window reads on its own background, under the default palette and
 // under a dark one: the keypad keeps its fixed silver whatever the palette, so its caption
 // must not take a dark palette's light text.
