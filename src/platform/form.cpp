@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "accessible.h"
 #include "application.h"
 #include "controls.h"
 #include "formdescription.h"
@@ -471,6 +472,7 @@ private:
 
 TForm::TForm(QWidget *parent) : QScrollArea(parent), m_client(new QWidget)
 {
+    platform::installAccessibility();
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
