@@ -10,7 +10,8 @@ SUDO       := $(if $(filter 0,$(shell id -u)),,sudo)
 DEPS := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
         libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-liberation2 \
         locales python3 clang libclang-rt-14-dev \
-        desktop-file-utils appstream dpkg-dev file
+        desktop-file-utils appstream dpkg-dev file \
+        dbus at-spi2-core python3-pyatspi
 
 .PHONY: all deps locale configure build run test test-sanitize soak install package fuzz bench bench-build bench-startup \
         bench-latency clean

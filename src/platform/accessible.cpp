@@ -56,13 +56,19 @@ public:
 
     TForm *form() const { return static_cast<TForm *>(widget()); }
 
+    // The controls, then the notice once there is one, then the open menus.
     QList<QWidget *> shown() const
     {
         QList<QWidget *> children;
+        Announcement *announcement = nullptr;
         for (QObject *child : form()->client()->children()) {
-            if (auto *control = qobject_cast<QWidget *>(child); control && !control->isWindow())
+            if (auto *notice = qobject_cast<Announcement *>(child))
+                announcement = notice;
+            else if (auto *control = qobject_cast<QWidget *>(child); control && !control->isWindow())
                 children.append(control);
         }
+        if (announcement && !announcement->accessibleName().isEmpty())
+            children.append(announcement);
         children.append(openMenus(form()));
         return children;
     }
@@ -300,8 +306,30 @@ public:
     }
 };
 
+// Shown to assistive technology as a notification from its first notice on, though the
+// window draws nothing of it.
+class AnnouncementAccessible : public ControlAccessible
+{
+public:
+    explicit AnnouncementAccessible(Announcement *announcement)
+        : ControlAccessible(announcement, QAccessible::Notification)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = ControlAccessible::state();
+        state.invisible = widget()->accessibleName().isEmpty();
+        state.focusable = false;
+        return state;
+    }
+    QStringList actionNames() const override { return {}; }
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
+    if (className == QLatin1String(Announcement::staticMetaObject.className()))
+        return new AnnouncementAccessible(static_cast<Announcement *>(object));
     if (className == QLatin1String("TForm"))
         return new FormAccessible(static_cast<TForm *>(object));
     if (className == QLatin1String("TButton"))
@@ -345,6 +373,20 @@ QString spokenDisplayText(const QString &text)
     return text;
 }
 
+Announcement::Announcement(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("announcement"));
+    setFocusPolicy(Qt::NoFocus);
+    hide(); // never drawn, also not when the window is shown
+}
+
+void Announcement::say(const QString &text)
+{
+    setAccessibleName(text);
+    QAccessibleEvent event(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+}
+
 KeyActionAnnouncer::KeyActionAnnouncer(QWidget *key) : m_window(key ? key->window() : nullptr)
 {
     if (!m_window)
@@ -371,19 +413,15 @@ KeyActionAnnouncer::~KeyActionAnnouncer()
                 heard.append(face->text(QAccessible::Name));
         }
     }
-    // Said on the control with the focus, where a screen reader listens; a display field
-    // with the focus has said its own change already.
-    QWidget *focus = QApplication::focusWidget();
-    if (heard.isEmpty() || !focus || focus->window() != m_window || qobject_cast<TEdit *>(focus))
+    if (heard.isEmpty() || qobject_cast<TEdit *>(QApplication::focusWidget()))
         return;
-    const QString description = heard.join(QStringLiteral(", "));
-    if (focus->accessibleDescription() != description) {
-        focus->setAccessibleDescription(description);
-    } else if (QAccessible::isActive()) {
-        // The same words again: said again, as the user did something again.
-        QAccessibleEvent event(focus, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    auto *form = qobject_cast<TForm *>(m_window.data());
+    if (!form)
+        return;
+    auto *announcement = form->client()->findChild<Announcement *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!announcement)
+        announcement = new Announcement(form->client());
+    announcement->say(heard.join(QStringLiteral(", ")));
 }
 
 } // namespace platform

@@ -21,10 +21,25 @@ void installAccessibility();
 // Whether a modal box or dialog keeps the user away from the widget's window.
 bool behindModal(const QWidget *widget);
 
+// The window's spoken notices: an invisible notification in the window, named by what it
+// says. Each notice is sent as the notification showing, which a screen reader speaks
+// at once, wherever the focus is, reading the name from the object itself.
+//
+// Why not the focused key's description or name, which a screen reader also speaks when
+// it changes: Qt 6.4 sends these changes to AT-SPI with a reference to the object where
+// the new text belongs, and screen readers speak what the event carries.
+class Announcement : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Announcement(QWidget *parent);
+    void say(const QString &text);
+};
+
 // How a screen reader hears what a key did: the texts of the window's display fields and
 // indicators are noted as the key's action starts, and what has changed when it ends is
-// put into the description of the control with the focus, which a screen reader speaks
-// on its change. The display field with the focus speaks its own text changes.
+// said by the window's Announcement. A display field with the focus speaks its own text
+// changes, so nothing more is said then.
 class KeyActionAnnouncer
 {
 public:

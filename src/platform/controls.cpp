@@ -96,8 +96,6 @@ void TButton::focusInEvent(QFocusEvent *event)
 void TButton::focusOutEvent(QFocusEvent *event)
 {
     setDefault(false);
-    // What the key last announced is old news once the user has moved on.
-    setAccessibleDescription(QString());
     QPushButton::focusOutEvent(event);
 }
 
@@ -125,7 +123,7 @@ void TLabel::setCaption(const QString &caption)
     const bool changed = caption != text();
     setText(caption);
     // The spoken name says what the label shows (see accessible.cpp), so it changes too.
-    if (changed && QAccessible::isActive()) {
+    if (changed) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
@@ -212,4 +210,7 @@ TMenuItem::TMenuItem(QObject *parent) : QAction(parent)
     });
 }
 
-TPopupMenu::TPopupMenu(QWidget *parent) : QMenu(parent) {}
+TPopupMenu::TPopupMenu(QWidget *parent) : QMenu(parent)
+{
+    setAccessibleName(QStringLiteral("context menu")); // it has no title to be known by
+}
