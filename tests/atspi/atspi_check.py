@@ -242,8 +242,11 @@ def check_error_box(c):
     c.s.wait_for("an empty display", lambda: c.display_text() == "")
     c.press("logarithm")  # on an empty display: the conversion error
     alerts = c.s.wait_for("the error box", lambda: c.boxes(pyatspi.ROLE_ALERT))
+    # Announced as alerts are: its OK takes the focus, and its message is in it to read.
+    c.s.wait_for("the focus on the error box's OK", lambda: any(
+        e[0].startswith("object:state-changed:focused") and e[1] == "OK" and e[3] == 1 for e in c.events))
     texts = [a.name for a in c.walk(alerts[0]) if a.getRole() == pyatspi.ROLE_LABEL]
-    check(any(t.startswith("''") and "valid" in t for t in texts) or texts, "the error box says nothing")
+    check("'' is not a valid floating point value." in texts, "the error box says %s" % texts)
     check_nothing_behind(c, alerts[0], "error box")
     # All works again.
     c.press("seven")
