@@ -13,7 +13,7 @@ DEPS := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev lib
         libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-liberation2 \
         locales python3 clang libclang-rt-14-dev \
         desktop-file-utils appstream dpkg-dev file lintian reuse python3-debian \
-        weston qt6-wayland qt6-gtk-platformtheme
+        weston qt6-wayland qt6-gtk-platformtheme dbus at-spi2-core python3-pyatspi
 
 .PHONY: all deps locale configure build run test test-sanitize soak install package fuzz bench bench-build bench-startup \
         bench-latency clean

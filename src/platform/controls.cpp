@@ -2,10 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "controls.h"
 
+#include "accessible.h"
 #include "form.h"
 #include "presenter.h"
 #include "application.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,8 +21,10 @@ TButton::TButton(QWidget *parent) : QPushButton(parent)
     setAutoDefault(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (OnClick)
+        if (OnClick) {
+            const platform::KeyActionAnnouncer announcer(this);
             platform::invokeHandler([this] { OnClick(this); });
+        }
     });
 }
 
@@ -101,6 +105,7 @@ void TButton::deliverCharacters(const QString &text)
 {
     if (!OnKeyPress)
         return;
+    const platform::KeyActionAnnouncer announcer(this);
     for (const QChar c : text) {
         // An 8-bit character code; what has none arrives as '?'.
         char key = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
@@ -117,9 +122,13 @@ TLabel::TLabel(QWidget *parent) : QLabel(parent)
 
 void TLabel::setCaption(const QString &caption)
 {
+    const bool changed = caption != text();
     setText(caption);
-    // A screen reader speaks the label's name; what it shows goes in its description.
-    setAccessibleDescription(caption);
+    // The spoken name says what the label shows (see accessible.cpp), so it changes too.
+    if (changed) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     if (AutoSize)
         fitToCaption();
 }
@@ -203,4 +212,7 @@ TMenuItem::TMenuItem(QObject *parent) : QAction(parent)
     });
 }
 
-TPopupMenu::TPopupMenu(QWidget *parent) : QMenu(parent) {}
+TPopupMenu::TPopupMenu(QWidget *parent) : QMenu(parent)
+{
+    setAccessibleName(QStringLiteral("context menu")); // it has no title to be known by
+}

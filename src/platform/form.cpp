@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "form.h"
 
+#include "accessible.h"
 #include "application.h"
 #include "controls.h"
 #include "formdescription.h"
@@ -498,6 +499,7 @@ private:
 
 TForm::TForm(QWidget *parent) : QScrollArea(parent), m_client(new QWidget)
 {
+    platform::installAccessibility();
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);

@@ -4,10 +4,16 @@
 // memory indicator carry a name a screen reader can speak, read through Qt's
 // accessibility interfaces as a screen reader's bridge reads them, while the captions
 // stay as the window shows them; and the keys can be pressed through those interfaces.
+// (tests/atspi checks the same from a real screen reader's side of AT-SPI.)
 #include "uitest.h"
+
+#include "platform/accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 
 #include <iterator>
@@ -72,19 +78,151 @@ TEST_F(AccessibilityTest, DisplaySpeaksItsNameAndItsNumber)
     EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("42"));
 }
 
-// Its name stays; its description follows what it shows, so the "M" is spoken too.
-TEST_F(AccessibilityTest, MemoryIndicatorHasASpokenNameWhateverItShows)
+// Its spoken name says what it shows, and changes with it.
+TEST_F(AccessibilityTest, MemoryIndicatorNameSaysWhatItShows)
 {
     QAccessibleInterface *face = accessible(form().Label1);
     ASSERT_NE(face, nullptr);
-    EXPECT_EQ(spokenName(form().Label1), QStringLiteral("memory indicator"));
+    EXPECT_EQ(face->role(), QAccessible::StaticText);
+    EXPECT_EQ(spokenName(form().Label1), QStringLiteral("memory indicator: empty"));
     click("5");
     click("x=>M");
     EXPECT_EQ(form().Label1->Caption(), QStringLiteral("M"));
-    EXPECT_EQ(spokenName(form().Label1), QStringLiteral("memory indicator"));
-    EXPECT_EQ(face->text(QAccessible::Description), QStringLiteral("M"));
+    EXPECT_EQ(spokenName(form().Label1), QStringLiteral("memory indicator: M"));
     click("MC");
-    EXPECT_EQ(face->text(QAccessible::Description), QString());
+    EXPECT_EQ(spokenName(form().Label1), QStringLiteral("memory indicator: empty"));
+}
+
+// The window is one frame named by its caption; its controls lie straight beneath it, and
+// each names the frame as its parent: no unnamed containers of Qt's scroll area between.
+TEST_F(AccessibilityTest, WindowIsAFrameWithItsControlsStraightBeneath)
+{
+    QAccessibleInterface *window = accessible(&form());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Kalkulator"));
+    const QWidget *expected[] = {form().GroupBox1, form().Edit1, form().Label1};
+    ASSERT_EQ(window->childCount(), int(std::size(expected)));
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->object(), expected[i]);
+        EXPECT_EQ(child->parent(), window);
+        EXPECT_EQ(window->indexOfChild(child), i);
+        EXPECT_FALSE(child->text(QAccessible::Name).isEmpty());
+    }
+    QAccessibleInterface *group = window->child(0);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("ZUVEN"));
+    EXPECT_EQ(group->childCount(), 28);
+    EXPECT_EQ(group->child(0)->parent(), group);
+    // The focused key, found from the window down, as a screen reader looks for it.
+    EXPECT_EQ(window->focusChild()->object(), form().Button1);
+}
+
+// What a key does is said by the window's notification, named by the display's new text
+// or the indicator's new name, whichever key was pressed and however. (That it shows to
+// AT-SPI each time is seen from the outside in tests/atspi: here no bridge listens.)
+class AnnouncementTest : public AccessibilityTest
+{
+protected:
+    // What was said since the last look, if anything.
+    QString said()
+    {
+        auto *notice = form().client()->findChild<platform::Announcement *>();
+        if (!notice)
+            return QString();
+        QAccessibleInterface *face = accessible(notice);
+        EXPECT_EQ(face->role(), QAccessible::Notification);
+        const QString text = face->text(QAccessible::Name);
+        notice->setAccessibleName(QString());
+        return text;
+    }
+};
+
+TEST_F(AnnouncementTest, EveryChangeAKeyMakesIsSaid)
+{
+    const struct
+    {
+        const char *caption;
+        const char *said;
+    } steps[] = {
+        {"1", "1"}, {"2", "12"}, {"+", "display empty"}, {"3", "3"}, {"=", "15"}, {"=", "27"},
+        {"x=>M", "memory indicator: M"}, {"MC", "memory indicator: empty"},
+        {"MC", ""}, // nothing changes, nothing is said
+        {"C", "display empty"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.caption);
+        click(step.caption);
+        EXPECT_EQ(said(), QString::fromLatin1(step.said));
+    }
+
+    // Typed on the focused digit key, and Enter on it.
+    form().Button1->setFocus(Qt::TabFocusReason);
+    type(QStringLiteral("4"));
+    EXPECT_EQ(said(), QStringLiteral("4"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(said(), QStringLiteral("41"));
+
+    // Typed into the display itself: the field says its own changes, the window nothing.
+    form().Edit1->setFocus(Qt::OtherFocusReason);
+    type(QStringLiteral("5"));
+    EXPECT_EQ(display(), QStringLiteral("415"));
+    EXPECT_EQ(said(), QString());
+}
+
+// A display of a pasted million characters is not read out whole at every key.
+TEST_F(AnnouncementTest, LongDisplayIsSaidInPart)
+{
+    form().Edit1->setText(QString(1000000, QLatin1Char('9')));
+    click("1");
+    const QString text = said();
+    EXPECT_EQ(text, platform::spokenDisplayText(display()));
+    EXPECT_LT(text.size(), 300);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("999")));
+}
+
+// While the error box is open, nothing asked through the accessibility interfaces acts on
+// the window behind it: no key is pressed or focused, the display is not edited.
+TEST_F(AccessibilityTest, NothingActsBehindAnOpenBox)
+{
+    uitest::PresenterGuard real(std::make_unique<platform::WidgetPresenter>());
+    int boxes = 0;
+    QString displayWhileOpen;
+    bool modal = false;
+    const auto watch = uitest::whenOpen<QMessageBox>([&](QMessageBox *box) {
+        modal = QApplication::activeModalWidget() == box;
+        for (const char *caption : {"7", "ln", "log", "C"}) {
+            QAccessibleInterface *face = accessible(key(QString::fromLatin1(caption)));
+            ASSERT_NE(face, nullptr);
+            face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        accessible(key(QStringLiteral("8")))->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QAccessibleInterface *displayFace = accessible(form().Edit1);
+        displayFace->editableTextInterface()->insertText(0, QStringLiteral("12"));
+        displayFace->editableTextInterface()->replaceText(0, 0, QStringLiteral("34"));
+        displayFace->setText(QAccessible::Value, QStringLiteral("56"));
+        QTest::qWait(400); // longer than a key's press animation
+        displayWhileOpen = display();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            boxes += qobject_cast<QMessageBox *>(top) && top->isVisible();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    form().Button28->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return); // "log" on the empty display
+    ASSERT_TRUE(watch->finished());
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(displayWhileOpen, QString());
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(display(), QString());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form()));
+    EXPECT_EQ(focused(), form().Button28);
+
+    // Once it has closed, the same requests act again.
+    accessible(key(QStringLiteral("7")))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return display() == QStringLiteral("7"); }));
+    accessible(form().Edit1)->editableTextInterface()->insertText(1, QStringLiteral("12"));
+    EXPECT_EQ(display(), QStringLiteral("712"));
 }
 
 // A screen reader presses a key through its action, with no mouse or focus involved:

@@ -1,0 +1,427 @@
+#include "accessible.h"
+
+#include "controls.h"
+#include "form.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMenu>
+
+namespace platform {
+namespace {
+
+// The menus of `owner` that are open now: a context menu is a window of its own, which
+// would otherwise be nowhere in the tree while the user is in it.
+QList<QWidget *> openMenus(const QWidget *owner)
+{
+    QList<QWidget *> menus;
+    for (QObject *child : owner->children()) {
+        if (auto *menu = qobject_cast<QMenu *>(child); menu && menu->isVisible())
+            menus.append(menu);
+    }
+    return menus;
+}
+
+// A control of a window: where it lies in the window's client area, its parent is the
+// window itself, as the window shows no container in between.
+class ControlAccessible : public QAccessibleWidget
+{
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QAccessibleInterface *parent() const override
+    {
+        QWidget *parent = widget()->parentWidget();
+        auto *form = parent ? qobject_cast<TForm *>(parent->window()) : nullptr;
+        if (form && parent == form->client())
+            return QAccessible::queryAccessibleInterface(form);
+        return QAccessibleWidget::parent();
+    }
+
+    // Nothing is done through a control behind a modal box: no press, no focus.
+    void doAction(const QString &action) override
+    {
+        if (widget()->isEnabled() && !behindModal(widget()))
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+// The window: a frame named by its caption, holding its controls and its open menus.
+class FormAccessible : public QAccessibleWidget
+{
+public:
+    explicit FormAccessible(TForm *form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+    TForm *form() const { return static_cast<TForm *>(widget()); }
+
+    // The controls, then the notice once there is one, then the open menus.
+    QList<QWidget *> shown() const
+    {
+        QList<QWidget *> children;
+        Announcement *announcement = nullptr;
+        for (QObject *child : form()->client()->children()) {
+            if (auto *notice = qobject_cast<Announcement *>(child))
+                announcement = notice;
+            else if (auto *control = qobject_cast<QWidget *>(child); control && !control->isWindow())
+                children.append(control);
+        }
+        if (announcement && !announcement->accessibleName().isEmpty())
+            children.append(announcement);
+        children.append(openMenus(form()));
+        return children;
+    }
+
+    int childCount() const override { return int(shown().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> children = shown();
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return int(shown().indexOf(static_cast<QWidget *>(child->object())));
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        QWidget *focus = form()->focusWidget();
+        if (!focus || !form()->client()->isAncestorOf(focus))
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(focus);
+    }
+};
+
+class KeyAccessible : public ControlAccessible
+{
+public:
+    explicit KeyAccessible(TButton *key) : ControlAccessible(key, QAccessible::Button) {}
+
+    TButton *key() const { return static_cast<TButton *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName().isEmpty() ? key()->text() : widget()->accessibleName();
+        return ControlAccessible::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = ControlAccessible::state();
+        state.pressed = key()->isDown();
+        state.defaultButton = key()->isDefault();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + ControlAccessible::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (!widget()->isEnabled() || behindModal(widget()))
+            return;
+        if (action == pressAction())
+            key()->animateClick();
+        else
+            ControlAccessible::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+// The memory indicator and any other label: its name says what it shows, and a change of
+// its caption is a change of its name (TLabel::setCaption).
+class LabelAccessible : public ControlAccessible
+{
+public:
+    explicit LabelAccessible(TLabel *label) : ControlAccessible(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString caption = static_cast<TLabel *>(widget())->Caption();
+        if (t != QAccessible::Name)
+            return ControlAccessible::text(t);
+        const QString name = widget()->accessibleName();
+        if (name.isEmpty())
+            return caption;
+        return name + QStringLiteral(": ") + (caption.isEmpty() ? QStringLiteral("empty") : caption);
+    }
+};
+
+class GroupAccessible : public ControlAccessible
+{
+public:
+    explicit GroupAccessible(TGroupBox *group) : ControlAccessible(group, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<TGroupBox *>(widget())->title();
+        return ControlAccessible::text(t);
+    }
+};
+
+// The display field: its whole text, however long, read and edited through the text
+// interfaces; no edit while a modal box is open; its own editing menu while open.
+class DisplayAccessible : public ControlAccessible,
+                          public QAccessibleTextInterface,
+                          public QAccessibleEditableTextInterface
+{
+public:
+    explicit DisplayAccessible(TEdit *edit) : ControlAccessible(edit, QAccessible::EditableText) {}
+
+    TEdit *edit() const { return static_cast<TEdit *>(widget()); }
+    bool editable() const { return !edit()->isReadOnly() && edit()->isEnabled() && !behindModal(edit()); }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return ControlAccessible::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return edit()->text();
+        return ControlAccessible::text(t);
+    }
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t != QAccessible::Value)
+            ControlAccessible::setText(t, text);
+        else if (editable())
+            edit()->setText(text);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = ControlAccessible::state();
+        state.readOnly = edit()->isReadOnly();
+        state.editable = !state.readOnly;
+        state.selectableText = true;
+        return state;
+    }
+
+    int childCount() const override { return int(openMenus(edit()).size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> menus = openMenus(edit());
+        return index >= 0 && index < menus.size() ? QAccessible::queryAccessibleInterface(menus.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return int(openMenus(edit()).indexOf(static_cast<QWidget *>(child->object())));
+    }
+
+    // QAccessibleTextInterface
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !edit()->hasSelectedText())
+            return;
+        *startOffset = edit()->selectionStart();
+        *endOffset = *startOffset + int(edit()->selectedText().size());
+    }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0 && !behindModal(edit()))
+            edit()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0 && !behindModal(edit()))
+            edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override
+    {
+        if (!behindModal(edit()))
+            edit()->setCursorPosition(position);
+    }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return QString();
+        return edit()->text().mid(startOffset, endOffset - startOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        return QAccessibleTextInterface::textBeforeOffset(offset == -2 ? cursorPosition() : offset, type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        return QAccessibleTextInterface::textAfterOffset(offset == -2 ? cursorPosition() : offset, type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        return QAccessibleTextInterface::textAtOffset(offset == -2 ? cursorPosition() : offset, type, start, end);
+    }
+    int characterCount() const override { return int(edit()->text().size()); }
+    // Measured from the text cursor, whose place the field knows, and only near it.
+    QRect characterRect(int offset) const override
+    {
+        const QString text = edit()->text();
+        const int cursor = edit()->cursorPosition();
+        if (offset < 0 || offset >= text.size() || qAbs(offset - cursor) > 1000)
+            return QRect();
+        const QFontMetrics metrics(edit()->font());
+        const QRect cursorRect = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int x = offset >= cursor ? cursorRect.center().x() + metrics.horizontalAdvance(text.mid(cursor, offset - cursor))
+                                       : cursorRect.center().x() - metrics.horizontalAdvance(text.mid(offset, cursor - offset));
+        const QRect rect(x, cursorRect.top(), metrics.horizontalAdvance(text.at(offset)), cursorRect.height());
+        return QRect(edit()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        setCursorPosition(endIndex);
+        setCursorPosition(startIndex);
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset; // plain text
+        return QString();
+    }
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        if (!editable() || startOffset < 0 || startOffset > endOffset)
+            return;
+        edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
+    }
+};
+
+// Shown to assistive technology as a notification from its first notice on, though the
+// window draws nothing of it.
+class AnnouncementAccessible : public ControlAccessible
+{
+public:
+    explicit AnnouncementAccessible(Announcement *announcement)
+        : ControlAccessible(announcement, QAccessible::Notification)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = ControlAccessible::state();
+        state.invisible = widget()->accessibleName().isEmpty();
+        state.focusable = false;
+        return state;
+    }
+    QStringList actionNames() const override { return {}; }
+};
+
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(Announcement::staticMetaObject.className()))
+        return new AnnouncementAccessible(static_cast<Announcement *>(object));
+    if (className == QLatin1String("TForm"))
+        return new FormAccessible(static_cast<TForm *>(object));
+    if (className == QLatin1String("TButton"))
+        return new KeyAccessible(static_cast<TButton *>(object));
+    if (className == QLatin1String("TEdit"))
+        return new DisplayAccessible(static_cast<TEdit *>(object));
+    if (className == QLatin1String("TLabel"))
+        return new LabelAccessible(static_cast<TLabel *>(object));
+    if (className == QLatin1String("TGroupBox"))
+        return new GroupAccessible(static_cast<TGroupBox *>(object));
+    return nullptr;
+}
+
+// Past this many characters an announcement is cut: a pasted text of millions of
+// characters is not read out at every key.
+constexpr qsizetype kAnnouncedLength = 200;
+
+} // namespace
+
+void installAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+bool behindModal(const QWidget *widget)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && widget && widget->window() != modal;
+}
+
+QString spokenDisplayText(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("display empty");
+    if (text.size() > kAnnouncedLength)
+        return text.left(kAnnouncedLength) + QChar(0x2026);
+    return text;
+}
+
+Announcement::Announcement(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("announcement"));
+    setFocusPolicy(Qt::NoFocus);
+    hide(); // never drawn, also not when the window is shown
+}
+
+void Announcement::say(const QString &text)
+{
+    setAccessibleName(text);
+    QAccessibleEvent event(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+}
+
+KeyActionAnnouncer::KeyActionAnnouncer(QWidget *key) : m_window(key ? key->window() : nullptr)
+{
+    if (!m_window)
+        return;
+    for (TEdit *edit : m_window->findChildren<TEdit *>())
+        m_before.push_back({edit, edit->text()});
+    for (TLabel *label : m_window->findChildren<TLabel *>())
+        m_before.push_back({label, label->Caption()});
+}
+
+KeyActionAnnouncer::~KeyActionAnnouncer()
+{
+    if (!m_window)
+        return;
+    QStringList heard;
+    for (const Shown &shown : m_before) {
+        if (!shown.control)
+            continue;
+        if (auto *edit = qobject_cast<TEdit *>(shown.control.data())) {
+            if (edit->text() != shown.text)
+                heard.append(spokenDisplayText(edit->text()));
+        } else if (auto *label = qobject_cast<TLabel *>(shown.control.data()); label && label->Caption() != shown.text) {
+            if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(label))
+                heard.append(face->text(QAccessible::Name));
+        }
+    }
+    if (heard.isEmpty() || qobject_cast<TEdit *>(QApplication::focusWidget()))
+        return;
+    auto *form = qobject_cast<TForm *>(m_window.data());
+    if (!form)
+        return;
+    auto *announcement = form->client()->findChild<Announcement *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!announcement)
+        announcement = new Announcement(form->client());
+    announcement->say(heard.join(QStringLiteral(", ")));
+}
+
+} // namespace platform
