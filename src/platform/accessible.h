@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // What assistive technology sees of a window and its controls, and what it may do to them.
 //
 // The window is one frame, titled as the window, with its controls straight beneath it

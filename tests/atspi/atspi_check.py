@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """The calculator as a screen reader meets it: over AT-SPI, from another process.
 
     atspi_check.py KALKULATOR

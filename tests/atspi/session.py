@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """A private desktop session for one program under an AT-SPI client.
 
 Session(PROGRAM) starts, in this order: an Xvfb of its own, a private D-Bus session bus and
