@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -93,6 +94,23 @@ void TButton::focusOutEvent(QFocusEvent *event)
 {
     setDefault(false);
     QPushButton::focusOutEvent(event);
+}
+
+// Drawn as QPushButton draws itself, except that keys whose palettes hold the same colours
+// hand the style one and the same palette. Each widget's palette is a copy of its own, and
+// the style keeps a key's drawn frame under the palette's cache key among others: with a
+// palette each, it would draw the same frame anew for every one of the 28 keys.
+void TButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    static QPalette shared = option.palette;
+    if (option.palette == shared)
+        option.palette = shared;
+    else
+        shared = option.palette;
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 void TButton::deliverCharacters(const QString &text)
