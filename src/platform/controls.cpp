@@ -157,10 +157,16 @@ TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent)
 
 namespace {
 
-// Whether the style would draw the two group boxes alike.
+// Whether the style would draw the two group boxes alike. It draws a box in an active
+// window as in an inactive one where the palette gives both the same colours: then the
+// window's first paint, which comes before it is activated, still serves after that.
 bool sameLook(const QStyleOptionGroupBox &a, const QStyleOptionGroupBox &b)
 {
-    return a.rect == b.rect && a.state == b.state && a.direction == b.direction
+    const QStyle::State differing = a.state ^ b.state;
+    const bool sameState = differing == QStyle::State_None
+                           || (differing == QStyle::State_Active
+                               && a.palette.isEqual(QPalette::Active, QPalette::Inactive));
+    return a.rect == b.rect && sameState && a.direction == b.direction
            && a.palette.cacheKey() == b.palette.cacheKey() && a.subControls == b.subControls
            && a.activeSubControls == b.activeSubControls && a.features == b.features && a.lineWidth == b.lineWidth
            && a.midLineWidth == b.midLineWidth && a.textAlignment == b.textAlignment && a.textColor == b.textColor
