@@ -23,7 +23,8 @@
  * process is killed, so nothing after that moment is counted. The profiles are kept in the
  * directory named by STARTUP_PROFILE_DIR when it is set (for callgrind_annotate).
  *
- * Prints every run, the medians, and the ratios to the floor. Exit code 77 (skipped) when
+ * Prints every run, the medians (with the least time, the run least disturbed by whatever
+ * else the machine was doing), and the ratios of the medians to the floor's. Exit code 77 (skipped) when
  * Xvfb is missing or the display cannot be opened.
  */
 #define _GNU_SOURCE
@@ -452,8 +453,13 @@ int main(int argc, char **argv)
         mapMedian[i] = median(p->mapMs, p->runs);
         paintMedian[i] = median(p->paintMs, p->runs);
         peakMedian[i] = median(peaks, p->runs);
-        printf("%-10s map %6.1f ms  first paint %6.1f ms  VmHWM %5.1f MB", p->name, mapMedian[i], paintMedian[i],
-               peakMedian[i]);
+        double mapMin = p->mapMs[0], paintMin = p->paintMs[0];
+        for (int r = 1; r < p->runs; ++r) {
+            mapMin = p->mapMs[r] < mapMin ? p->mapMs[r] : mapMin;
+            paintMin = p->paintMs[r] < paintMin ? p->paintMs[r] : paintMin;
+        }
+        printf("%-10s map %6.1f ms (least %5.1f)  first paint %6.1f ms (least %5.1f)  VmHWM %5.1f MB", p->name,
+               mapMedian[i], mapMin, paintMedian[i], paintMin, peakMedian[i]);
         if (callgrind)
             printf("  instructions %6.1fM", p->instructions / 1e6);
         printf("\n");
