@@ -10,7 +10,7 @@ SUDO       := $(if $(filter 0,$(shell id -u)),,sudo)
 
 # Debian packages for building, testing (headless and under Xvfb) and fuzzing.
 DEPS := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-        libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-liberation2 \
+        libbenchmark-dev libx11-dev libxdamage-dev valgrind xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-liberation2 \
         locales python3 clang libclang-rt-14-dev \
         desktop-file-utils appstream dpkg-dev file lintian reuse python3-debian \
         weston qt6-wayland qt6-gtk-platformtheme dbus at-spi2-core python3-pyatspi
@@ -95,10 +95,12 @@ bench-build: configure
 bench: bench-build
 	./$(BUILD)/bench/bench_numbertext
 
-# Start-up time and peak memory against a one-button Qt window, under an Xvfb of its own;
-# best run on an otherwise idle machine.
+# Start-up against a one-button Qt window, under an Xvfb of its own: exec to mapped window
+# and to first paint, peak memory (times best on an otherwise idle machine), then the
+# instructions to the first idle moment under callgrind (the same on any machine).
+# STARTUP_PROFILE_DIR=dir keeps the callgrind profiles.
 bench-startup: bench-build
-	python3 bench/startup/startup.py ./$(BUILD)/bench/startup/bench_floor ./$(BUILD)/src/app/kalkulator
+	./$(BUILD)/bench/startup/bench_startup_launch ./$(BUILD)/bench/startup/bench_floor ./$(BUILD)/src/app/kalkulator
 
 # Click to repainted display for every kind of key, then the display field with a
 # 10 MB paste.

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -101,6 +102,23 @@ void TButton::focusOutEvent(QFocusEvent *event)
     QPushButton::focusOutEvent(event);
 }
 
+// Drawn as QPushButton draws itself, except that keys whose palettes hold the same colours
+// hand the style one and the same palette. Each widget's palette is a copy of its own, and
+// the style keeps a key's drawn frame under the palette's cache key among others: with a
+// palette each, it would draw the same frame anew for every one of the 28 keys.
+void TButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    static QPalette shared = option.palette;
+    if (option.palette == shared)
+        option.palette = shared;
+    else
+        shared = option.palette;
+    painter.drawControl(QStyle::CE_PushButton, option);
+}
+
 void TButton::deliverCharacters(const QString &text)
 {
     if (!OnKeyPress)
@@ -150,10 +168,16 @@ TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent)
 
 namespace {
 
-// Whether the style would draw the two group boxes alike.
+// Whether the style would draw the two group boxes alike. It draws a box in an active
+// window as in an inactive one where the palette gives both the same colours: then the
+// window's first paint, which comes before it is activated, still serves after that.
 bool sameLook(const QStyleOptionGroupBox &a, const QStyleOptionGroupBox &b)
 {
-    return a.rect == b.rect && a.state == b.state && a.direction == b.direction
+    const QStyle::State differing = a.state ^ b.state;
+    const bool sameState = differing == QStyle::State_None
+                           || (differing == QStyle::State_Active
+                               && a.palette.isEqual(QPalette::Active, QPalette::Inactive));
+    return a.rect == b.rect && sameState && a.direction == b.direction
            && a.palette.cacheKey() == b.palette.cacheKey() && a.subControls == b.subControls
            && a.activeSubControls == b.activeSubControls && a.features == b.features && a.lineWidth == b.lineWidth
            && a.midLineWidth == b.midLineWidth && a.textAlignment == b.textAlignment && a.textColor == b.textColor
