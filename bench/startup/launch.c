@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 /* Start-up of Kalkulator against the floor, a one-button Qt Widgets window, measured from a
  * launcher that costs next to nothing itself.
  *

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 # Checks that a change to start-up left the window as it was: takes the window of two
 # builds of Kalkulator, each on an Xvfb of its own, as it opens and again after a number
 # has been typed and a key pressed, and compares the pictures pixel for pixel.

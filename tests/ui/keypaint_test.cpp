@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // What the keys and the keypad's box draw from their caches is what the style would draw:
 // a key looks as Qt draws a push button, pixel for pixel, whatever its colours and state and
 // whatever keys were drawn before it (keys share the palette they hand the style only where
