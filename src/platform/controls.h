@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "events.h"
+#include "longtexteditor.h"
 
 #include <QAction>
 #include <QBasicTimer>
@@ -64,9 +65,6 @@ public:
 
     explicit TEdit(QWidget *parent = nullptr);
 
-    QString Text() const { return text(); }
-    void setTextValue(const QString &value) { setText(value); }
-
     // These hide QLineEdit's own, so that a long text is known before it is laid out.
     void setText(const QString &text);
     void paste();
@@ -93,16 +91,9 @@ private:
     QMenu *editMenu();
     void followLength(qsizetype length);
     bool becomesLong(qsizetype inserted) const;
-    qsizetype selectionEnd() const;
     qsizetype anchor() const;
-    bool longTextKey(QKeyEvent *event);
-    void moveTo(qsizetype position, bool select);
-    void replace(qsizetype from, qsizetype to, const QString &with);
-    void replaceSelection(const QString &with);
-    void removeSelection();
-    void copySelection(QClipboard::Mode mode) const;
-    void undoLong(bool redo);
-    qsizetype wordStart(qsizetype from, bool forward) const;
+    template <class Edit>
+    void editLong(Edit &&edit);
     QRect lineRect() const;
     struct View;
     View view();
@@ -110,14 +101,11 @@ private:
     void restartBlink();
 
     bool m_long = false;
+    // A long text's cursor, selection and one undo step, between keys.
+    LongTextEditor m_editor;
     // The window of a long text in view: from character m_first, scrolled by m_scroll pixels.
     qsizetype m_first = 0;
     int m_scroll = 0;
-    // A long text's one undo step: the text and cursor before the last edit (or, once
-    // undone, after it).
-    QString m_undoText;
-    qsizetype m_undoCursor = 0;
-    bool m_canUndo = false, m_canRedo = false;
     qsizetype m_dragAnchor = -1;
     // The cursor on a long text blinks by the system's flash time, shown again on every edit.
     QBasicTimer m_blink;
