@@ -283,7 +283,9 @@ void TEdit::keyPressEvent(QKeyEvent *event)
 
 void TEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (m_long && event->preeditString().isEmpty() && event->replacementLength() == 0) {
+    // Committed text that makes the text long is inserted here, as a paste is.
+    if ((m_long || becomesLong(event->commitString().size())) && event->preeditString().isEmpty()
+        && event->replacementLength() == 0) {
         if (!event->commitString().isEmpty() && !isReadOnly())
             editLong([event](LongTextEditor &editor) { editor.insert(event->commitString()); });
         event->accept();
@@ -430,6 +432,29 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent *event)
     m_dragAnchor = -1;
     event->accept();
     update();
+}
+
+// While text is dragged over a long text the cursor follows the pointer, as Qt's line
+// edit does on a short one; the drop then goes where the cursor shows. (Qt's own entering
+// drag would put the cursor where its hidden layout has it: at the start.)
+void TEdit::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_long)
+        dragMoveEvent(event);
+    else
+        QLineEdit::dragEnterEvent(event);
+}
+
+void TEdit::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!m_long || isReadOnly() || !event->mimeData()->hasText()) {
+        QLineEdit::dragMoveEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    const qsizetype at = positionAt(event->position().toPoint());
+    editLong([at](LongTextEditor &editor) { editor.moveTo(at, false); });
+    restartBlink();
 }
 
 void TEdit::dropEvent(QDropEvent *event)
