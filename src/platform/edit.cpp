@@ -1,5 +1,7 @@
 // The display field: Qt's line edit, with the edit menu of a Windows-style field, a frame
-// drawn from an image, and texts of any length.
+// drawn from an image (DisplayFieldStyle), and texts of any length: above kLongText
+// characters LongTextEditor keeps the editing state, and the field lays out, draws and
+// scrolls a window of the text itself.
 #include "controls.h"
 
 #include "application.h"
@@ -267,7 +269,8 @@ void TEdit::keyPressEvent(QKeyEvent *event)
             editLong([&typed](LongTextEditor &editor) { editor.insert(typed); });
         }
         event->accept();
-        restartBlink();
+        if (m_long) // the key may have made the text short
+            restartBlink();
         return;
     }
     // A paste that makes the text long is done here, before Qt would lay it out.
