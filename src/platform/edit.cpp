@@ -302,8 +302,7 @@ void TEdit::inputMethodEvent(QInputMethodEvent *event)
 QMenu *TEdit::editMenu()
 {
     QMenu *menu = createStandardContextMenu();
-    // Qt 6.4 gives the menu's actions no object names: they are known by their labels
-    // (Qt's own translations) and named here.
+    // Works around Qt 6.4, whose menu actions carry no object names: found by label, named here.
     static constexpr std::pair<const char *, const char *> kEntries[] = {
         {"&Undo", "edit-undo"}, {"&Redo", "edit-redo"}, {"Cu&t", "edit-cut"},      {"&Copy", "edit-copy"},
         {"&Paste", "edit-paste"}, {"Delete", "edit-delete"}, {"Select All", "select-all"}};
