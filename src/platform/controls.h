@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "events.h"
+#include "longtexteditor.h"
 
 #include <QAction>
 #include <QBasicTimer>
@@ -67,9 +68,6 @@ public:
 
     explicit TEdit(QWidget *parent = nullptr);
 
-    QString Text() const { return text(); }
-    void setTextValue(const QString &value) { setText(value); }
-
     // These hide QLineEdit's own, so that a long text is known before it is laid out.
     void setText(const QString &text);
     void paste();
@@ -86,6 +84,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -96,16 +96,9 @@ private:
     QMenu *editMenu();
     void followLength(qsizetype length);
     bool becomesLong(qsizetype inserted) const;
-    qsizetype selectionEnd() const;
     qsizetype anchor() const;
-    bool longTextKey(QKeyEvent *event);
-    void moveTo(qsizetype position, bool select);
-    void replace(qsizetype from, qsizetype to, const QString &with);
-    void replaceSelection(const QString &with);
-    void removeSelection();
-    void copySelection(QClipboard::Mode mode) const;
-    void undoLong(bool redo);
-    qsizetype wordStart(qsizetype from, bool forward) const;
+    template <class Edit>
+    void editLong(Edit &&edit);
     QRect lineRect() const;
     struct View;
     View view();
@@ -113,14 +106,11 @@ private:
     void restartBlink();
 
     bool m_long = false;
+    // A long text's cursor, selection and one undo step, between keys.
+    LongTextEditor m_editor;
     // The window of a long text in view: from character m_first, scrolled by m_scroll pixels.
     qsizetype m_first = 0;
     int m_scroll = 0;
-    // A long text's one undo step: the text and cursor before the last edit (or, once
-    // undone, after it).
-    QString m_undoText;
-    qsizetype m_undoCursor = 0;
-    bool m_canUndo = false, m_canRedo = false;
     qsizetype m_dragAnchor = -1;
     // The cursor on a long text blinks by the system's flash time, shown again on every edit.
     QBasicTimer m_blink;

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The display field: Qt's line edit, with the edit menu of a Windows-style field, a frame
-// drawn from an image, and texts of any length.
+// drawn from an image (DisplayFieldStyle), and texts of any length: above kLongText
+// characters LongTextEditor keeps the editing state, and the field lays out, draws and
+// scrolls a window of the text itself.
 #include "controls.h"
 
 #include "application.h"
+#include "displayfieldstyle.h"
 #include "form.h"
+#include "longtexteditor.h"
 #include "presenter.h"
 
 #include <QClipboard>
@@ -19,14 +23,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
-#include <QProxyStyle>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <iterator>
 #include <memory>
-#include <string_view>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -34,89 +38,73 @@
 
 namespace {
 
-// The style of the display field: the application's own, except that the field's frame,
-// an antialiased rounded outline that takes the style longer to stroke than the text
-// takes to draw, is drawn once into an image and copied from it while nothing that it
-// depends on changes. The display is repainted after every key that changes it.
-// Only the frame without the focus is copied: the focused one adds a translucent line
-// over the field, which blended through an image could come out one shade off.
-class DisplayFieldStyle : public QProxyStyle
-{
-public:
-    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                       const QWidget *widget) const override
-    {
-        if (element != PE_FrameLineEdit || (option->state & State_HasFocus)
-            || painter->transform().type() != QTransform::TxNone) {
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
-            return;
-        }
-        const Key key = keyOf(*option, painter->device()->devicePixelRatioF());
-        if (m_frame.isNull() || !(key == m_key)) {
-            if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option))
-                render(element, atOrigin(*frame), key.ratio, widget);
-            else
-                render(element, atOrigin(*option), key.ratio, widget);
-            m_key = key;
-        }
-        painter->drawPixmap(option->rect.topLeft(), m_frame);
-    }
-
-private:
-    struct Key
-    {
-        QRect rect;
-        QStyle::State state;
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        qint64 palette = 0;
-        qreal ratio = 0;
-        int lineWidth = 0, midLineWidth = 0, features = 0, shape = 0;
-        bool operator==(const Key &) const = default;
-    };
-
-    static Key keyOf(const QStyleOption &option, qreal ratio)
-    {
-        Key key{option.rect, option.state, option.direction, option.palette.cacheKey(), ratio};
-        if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(&option)) {
-            key.lineWidth = frame->lineWidth;
-            key.midLineWidth = frame->midLineWidth;
-            key.features = int(frame->features);
-            key.shape = int(frame->frameShape);
-        }
-        return key;
-    }
-
-    template <class Option>
-    static Option atOrigin(Option option)
-    {
-        option.rect.moveTopLeft(QPoint(0, 0));
-        return option;
-    }
-
-    void render(PrimitiveElement element, const QStyleOption &option, qreal ratio, const QWidget *widget) const
-    {
-        m_frame = QPixmap(option.rect.size() * ratio);
-        m_frame.setDevicePixelRatio(ratio);
-        m_frame.fill(Qt::transparent);
-        QPainter painter(&m_frame);
-        QProxyStyle::drawPrimitive(element, &option, &painter, widget);
-    }
-
-    mutable QPixmap m_frame;
-    mutable Key m_key;
-};
-
 // How many characters of a long text are laid out at a time: the cursor stays within the
 // first three quarters of them, and a quarter is far more than the field shows.
 constexpr qsizetype kWindow = 1024;
 
-// Where a word begins and ends when Ctrl and an arrow move over words, as in Qt's line
-// edit: a run of punctuation is a word of its own.
-bool isWordSeparator(QChar c)
+void copyToClipboard(const LongTextEditor &editor, QClipboard::Mode mode = QClipboard::Clipboard)
 {
-    static constexpr std::string_view kSeparators = ".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\";
-    return c.unicode() < 0x80 && kSeparators.find(char(c.unicode())) != std::string_view::npos;
+    if (editor.hasSelection())
+        QGuiApplication::clipboard()->setText(editor.selectedText(), mode);
 }
+
+// The keys on a long text, as Qt's line edit handles them on a short one: the first row
+// that matches the key does its work. A key that writes does nothing on a read-only field
+// (and still goes no further).
+struct LongTextKey
+{
+    QKeySequence::StandardKey key;
+    bool writes;
+    void (*act)(LongTextEditor &editor);
+};
+
+const LongTextKey kLongTextKeys[] = {
+    {QKeySequence::Undo, false, [](LongTextEditor &e) { e.undo(); }},
+    {QKeySequence::Redo, false, [](LongTextEditor &e) { e.redo(); }},
+    {QKeySequence::SelectAll, false, [](LongTextEditor &e) { e.selectAll(); }},
+    {QKeySequence::Copy, false, [](LongTextEditor &e) { copyToClipboard(e); }},
+    {QKeySequence::Paste, true, [](LongTextEditor &e) { e.insert(QGuiApplication::clipboard()->text()); }},
+    {QKeySequence::Cut, true,
+     [](LongTextEditor &e) {
+         copyToClipboard(e);
+         e.removeSelection();
+     }},
+    {QKeySequence::MoveToStartOfLine, false, [](LongTextEditor &e) { e.moveTo(0, false); }},
+    {QKeySequence::MoveToStartOfBlock, false, [](LongTextEditor &e) { e.moveTo(0, false); }},
+    {QKeySequence::MoveToEndOfLine, false, [](LongTextEditor &e) { e.moveTo(e.text().size(), false); }},
+    {QKeySequence::MoveToEndOfBlock, false, [](LongTextEditor &e) { e.moveTo(e.text().size(), false); }},
+    {QKeySequence::SelectStartOfLine, false, [](LongTextEditor &e) { e.moveTo(0, true); }},
+    {QKeySequence::SelectStartOfBlock, false, [](LongTextEditor &e) { e.moveTo(0, true); }},
+    {QKeySequence::SelectEndOfLine, false, [](LongTextEditor &e) { e.moveTo(e.text().size(), true); }},
+    {QKeySequence::SelectEndOfBlock, false, [](LongTextEditor &e) { e.moveTo(e.text().size(), true); }},
+    {QKeySequence::MoveToNextChar, false, [](LongTextEditor &e) { e.moveTo(e.nextPosition(e.cursor()), false); }},
+    {QKeySequence::MoveToPreviousChar, false,
+     [](LongTextEditor &e) { e.moveTo(e.previousPosition(e.cursor()), false); }},
+    {QKeySequence::SelectNextChar, false, [](LongTextEditor &e) { e.moveTo(e.nextPosition(e.cursor()), true); }},
+    {QKeySequence::SelectPreviousChar, false,
+     [](LongTextEditor &e) { e.moveTo(e.previousPosition(e.cursor()), true); }},
+    {QKeySequence::MoveToNextWord, false, [](LongTextEditor &e) { e.moveTo(e.wordBoundary(e.cursor(), true), false); }},
+    {QKeySequence::SelectNextWord, false, [](LongTextEditor &e) { e.moveTo(e.wordBoundary(e.cursor(), true), true); }},
+    {QKeySequence::MoveToPreviousWord, false,
+     [](LongTextEditor &e) { e.moveTo(e.wordBoundary(e.cursor(), false), false); }},
+    {QKeySequence::SelectPreviousWord, false,
+     [](LongTextEditor &e) { e.moveTo(e.wordBoundary(e.cursor(), false), true); }},
+    {QKeySequence::Delete, true, [](LongTextEditor &e) { e.deleteForward(); }},
+    {QKeySequence::DeleteEndOfWord, true, [](LongTextEditor &e) { e.deleteWord(true); }},
+    {QKeySequence::DeleteStartOfWord, true, [](LongTextEditor &e) { e.deleteWord(false); }},
+    {QKeySequence::DeleteEndOfLine, true,
+     [](LongTextEditor &e) {
+         e.moveTo(e.text().size(), true);
+         copyToClipboard(e);
+         e.removeSelection();
+     }},
+    {QKeySequence::DeleteCompleteLine, true,
+     [](LongTextEditor &e) {
+         e.selectAll();
+         copyToClipboard(e);
+         e.removeSelection();
+     }},
+};
 
 } // namespace
 
@@ -153,8 +141,7 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 
 void TEdit::setText(const QString &text)
 {
-    m_canUndo = m_canRedo = false;
-    m_undoText.clear();
+    m_editor.clear();
     if (text.size() > kLongText)
         followLength(text.size()); // before Qt would lay it out
     QLineEdit::setText(text);
@@ -166,20 +153,21 @@ void TEdit::paste()
     if (isReadOnly())
         return;
     if (becomesLong(clip.size()))
-        replaceSelection(clip);
+        editLong([&](LongTextEditor &editor) { editor.insert(clip); });
     else
         QLineEdit::paste();
 }
 
-// Hides a long text from Qt's layout, or shows a short one to it again.
+// Hides a long text from Qt's layout, or shows a short one to it again. A short text
+// keeps nothing in the long text's editor, not even its undo.
 void TEdit::followLength(qsizetype length)
 {
     const bool longText = length > kLongText;
+    if (!longText)
+        m_editor.clear();
     if (longText == m_long)
         return;
     m_long = longText;
-    m_canUndo = m_canRedo = false;
-    m_undoText.clear();
     m_first = 0;
     m_scroll = 0;
     setEchoMode(longText ? QLineEdit::NoEcho : QLineEdit::Normal);
@@ -229,212 +217,67 @@ bool TEdit::becomesLong(qsizetype inserted) const
     return m_long || text().size() - selectionLength() + inserted > kLongText;
 }
 
-qsizetype TEdit::selectionEnd() const
-{
-    return hasSelectedText() ? selectionStart() + selectionLength() : cursorPosition();
-}
-
 // The end of the selection that stays put while Shift and the cursor keys extend it.
 qsizetype TEdit::anchor() const
 {
     if (!hasSelectedText())
         return cursorPosition();
-    return cursorPosition() == selectionStart() ? selectionEnd() : selectionStart();
+    return cursorPosition() == selectionStart() ? selectionStart() + selectionLength() : selectionStart();
 }
 
-void TEdit::moveTo(qsizetype position, bool select)
+// Runs `edit` on the editor, which takes the field's text, cursor and selection first,
+// then shows what it made of them. A text that changed is set whole, which keeps no
+// step per character in Qt's undo; the editor keeps its own one step while the text is long.
+template <class Edit>
+void TEdit::editLong(Edit &&edit)
 {
-    position = std::clamp<qsizetype>(position, 0, text().size());
-    if (select) {
-        const qsizetype from = anchor();
-        setSelection(int(from), int(position - from));
-    } else {
-        setCursorPosition(int(position));
+    m_editor.follow(text(), cursorPosition(), anchor());
+    const quint64 revision = m_editor.revision();
+    std::invoke(edit, m_editor);
+    const qsizetype cursor = m_editor.cursor(), anchor = m_editor.anchor();
+    if (m_editor.revision() != revision) {
+        const QString edited = m_editor.text();
+        if (edited.size() > kLongText)
+            followLength(edited.size()); // before Qt would lay it out
+        QLineEdit::setText(edited);      // a short text clears the editor (followLength)
     }
-}
-
-// Every edit of a long text: the text is put together again and set whole, which keeps no
-// step per character; the text before it is kept for one undo.
-void TEdit::replace(qsizetype from, qsizetype to, const QString &with)
-{
-    QString edited = text();
-    QString before = edited;
-    const qsizetype cursor = cursorPosition();
-    edited.replace(from, to - from, with);
-    setText(edited);
-    setCursorPosition(int(from + with.size()));
-    if (m_long) {
-        m_undoText = std::move(before);
-        m_undoCursor = cursor;
-        m_canUndo = true;
-    }
-}
-
-void TEdit::replaceSelection(const QString &with)
-{
-    const qsizetype from = hasSelectedText() ? selectionStart() : cursorPosition();
-    replace(from, selectionEnd(), with);
-}
-
-void TEdit::removeSelection()
-{
-    if (hasSelectedText())
-        replace(selectionStart(), selectionEnd(), QString());
-}
-
-void TEdit::copySelection(QClipboard::Mode mode) const
-{
-    if (hasSelectedText())
-        QGuiApplication::clipboard()->setText(selectedText(), mode);
-}
-
-// Undo swaps the text with the one kept; redo swaps it back.
-void TEdit::undoLong(bool redo)
-{
-    if (redo ? !m_canRedo : !m_canUndo)
-        return;
-    QString other = std::move(m_undoText);
-    const qsizetype otherCursor = m_undoCursor;
-    QString now = text();
-    const qsizetype cursor = cursorPosition();
-    setText(other);
-    setCursorPosition(int(otherCursor));
-    if (m_long) {
-        m_undoText = std::move(now);
-        m_undoCursor = cursor;
-        m_canUndo = redo;
-        m_canRedo = !redo;
-    }
-}
-
-// Where Ctrl and an arrow go from `from`: past the run of word characters or of
-// punctuation there and the spaces after it, or back over spaces and such a run.
-qsizetype TEdit::wordStart(qsizetype from, bool forward) const
-{
-    const QString text = this->text();
-    const qsizetype size = text.size();
-    qsizetype at = from;
-    auto space = [&](qsizetype i) { return text.at(i).isSpace(); };
-    auto separator = [&](qsizetype i) { return isWordSeparator(text.at(i)); };
-    if (forward) {
-        while (at < size && space(at))
-            ++at;
-        if (at < size && separator(at)) {
-            while (at < size && separator(at))
-                ++at;
-        } else {
-            while (at < size && !space(at) && !separator(at))
-                ++at;
-        }
-        while (at < size && space(at))
-            ++at;
-    } else {
-        while (at > 0 && space(at - 1))
-            --at;
-        if (at > 0 && separator(at - 1)) {
-            while (at > 0 && separator(at - 1))
-                --at;
-        } else {
-            while (at > 0 && !space(at - 1) && !separator(at - 1))
-                --at;
-        }
-    }
-    return at;
-}
-
-// The keys on a long text, as Qt's line edit handles them on a short one.
-bool TEdit::longTextKey(QKeyEvent *event)
-{
-    const QString text = this->text();
-    const qsizetype cursor = cursorPosition();
-    // One character, or a surrogate pair, forward or back.
-    auto next = [&](qsizetype i) {
-        return i < text.size() ? i + (text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1) : i;
-    };
-    auto previous = [&](qsizetype i) {
-        return i > 0 ? i - (text.at(i - 1).isLowSurrogate() && i > 1 ? 2 : 1) : i;
-    };
-    const bool writable = !isReadOnly();
-
-    if (event == QKeySequence::Undo) {
-        undoLong(false);
-    } else if (event == QKeySequence::Redo) {
-        undoLong(true);
-    } else if (event == QKeySequence::SelectAll) {
-        selectAll();
-    } else if (event == QKeySequence::Copy) {
-        copySelection(QClipboard::Clipboard);
-    } else if (event == QKeySequence::Paste) {
-        if (writable)
-            paste();
-    } else if (event == QKeySequence::Cut) {
-        if (writable) {
-            copySelection(QClipboard::Clipboard);
-            removeSelection();
-        }
-    } else if (event == QKeySequence::MoveToStartOfLine || event == QKeySequence::MoveToStartOfBlock) {
-        moveTo(0, false);
-    } else if (event == QKeySequence::MoveToEndOfLine || event == QKeySequence::MoveToEndOfBlock) {
-        moveTo(text.size(), false);
-    } else if (event == QKeySequence::SelectStartOfLine || event == QKeySequence::SelectStartOfBlock) {
-        moveTo(0, true);
-    } else if (event == QKeySequence::SelectEndOfLine || event == QKeySequence::SelectEndOfBlock) {
-        moveTo(text.size(), true);
-    } else if (event == QKeySequence::MoveToNextChar) {
-        moveTo(next(cursor), false);
-    } else if (event == QKeySequence::MoveToPreviousChar) {
-        moveTo(previous(cursor), false);
-    } else if (event == QKeySequence::SelectNextChar) {
-        moveTo(next(cursor), true);
-    } else if (event == QKeySequence::SelectPreviousChar) {
-        moveTo(previous(cursor), true);
-    } else if (event == QKeySequence::MoveToNextWord || event == QKeySequence::SelectNextWord) {
-        moveTo(wordStart(cursor, true), event == QKeySequence::SelectNextWord);
-    } else if (event == QKeySequence::MoveToPreviousWord || event == QKeySequence::SelectPreviousWord) {
-        moveTo(wordStart(cursor, false), event == QKeySequence::SelectPreviousWord);
-    } else if (event == QKeySequence::Delete) {
-        if (writable)
-            hasSelectedText() ? removeSelection() : replace(cursor, next(cursor), QString());
-    } else if (event == QKeySequence::DeleteEndOfWord || event == QKeySequence::DeleteStartOfWord) {
-        if (writable) {
-            if (!hasSelectedText())
-                moveTo(wordStart(cursor, event == QKeySequence::DeleteEndOfWord), true);
-            removeSelection();
-        }
-    } else if (event == QKeySequence::DeleteEndOfLine) {
-        if (writable) {
-            moveTo(text.size(), true);
-            copySelection(QClipboard::Clipboard);
-            removeSelection();
-        }
-    } else if (event == QKeySequence::DeleteCompleteLine) {
-        if (writable) {
-            selectAll();
-            copySelection(QClipboard::Clipboard);
-            removeSelection();
-        }
-    } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & Qt::ControlModifier)) {
-        if (writable)
-            hasSelectedText() ? removeSelection() : replace(previous(cursor), cursor, QString());
-    } else {
-        // Typed text: printable characters without Ctrl or Alt.
-        const QString typed = event->text();
-        const bool printable = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
-            return c.isPrint() || c.isSurrogate();
-        });
-        if (!printable || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !writable)
-            return false;
-        replaceSelection(typed);
-    }
-    return true;
+    if (anchor == cursor)
+        setCursorPosition(int(cursor));
+    else
+        setSelection(int(anchor), int(cursor - anchor));
 }
 
 void TEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (m_long ? longTextKey(event) : (event == QKeySequence::Paste && !isReadOnly()
-                                       && becomesLong(QGuiApplication::clipboard()->text().size()))) {
-        if (!m_long)
-            paste();
+    if (m_long) {
+        const auto row = std::find_if(std::begin(kLongTextKeys), std::end(kLongTextKeys),
+                                      [event](const LongTextKey &k) { return event == k.key; });
+        if (row != std::end(kLongTextKeys)) {
+            if (!row->writes || !isReadOnly())
+                editLong(row->act);
+        } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & Qt::ControlModifier)) {
+            if (!isReadOnly())
+                editLong([](LongTextEditor &editor) { editor.deleteBack(); });
+        } else {
+            // Typed text: printable characters without Ctrl or Alt.
+            const QString typed = event->text();
+            const bool printable = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
+                return c.isPrint() || c.isSurrogate();
+            });
+            if (!printable || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || isReadOnly()) {
+                QLineEdit::keyPressEvent(event);
+                return;
+            }
+            editLong([&typed](LongTextEditor &editor) { editor.insert(typed); });
+        }
+        event->accept();
+        if (m_long) // the key may have made the text short
+            restartBlink();
+        return;
+    }
+    // A paste that makes the text long is done here, before Qt would lay it out.
+    if (event == QKeySequence::Paste && !isReadOnly() && becomesLong(QGuiApplication::clipboard()->text().size())) {
+        paste();
         event->accept();
         if (m_long)
             restartBlink();
@@ -445,9 +288,11 @@ void TEdit::keyPressEvent(QKeyEvent *event)
 
 void TEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (m_long && event->preeditString().isEmpty() && event->replacementLength() == 0) {
+    // Committed text that makes the text long is inserted here, as a paste is.
+    if ((m_long || becomesLong(event->commitString().size())) && event->preeditString().isEmpty()
+        && event->replacementLength() == 0) {
         if (!event->commitString().isEmpty() && !isReadOnly())
-            replaceSelection(event->commitString());
+            editLong([event](LongTextEditor &editor) { editor.insert(event->commitString()); });
         event->accept();
         return;
     }
@@ -459,7 +304,7 @@ void TEdit::inputMethodEvent(QInputMethodEvent *event)
 QMenu *TEdit::editMenu()
 {
     QMenu *menu = createStandardContextMenu();
-    // The entries are known by their labels (Qt's own translations) and named for it.
+    // Works around Qt 6.4, whose menu actions carry no object names: found by label, named here.
     static constexpr std::pair<const char *, const char *> kEntries[] = {
         {"&Undo", "edit-undo"}, {"&Redo", "edit-redo"}, {"Cu&t", "edit-cut"},      {"&Copy", "edit-copy"},
         {"&Paste", "edit-paste"}, {"Delete", "edit-delete"}, {"Select All", "select-all"}};
@@ -481,17 +326,23 @@ QMenu *TEdit::editMenu()
     const bool canPaste = writable && !QGuiApplication::clipboard()->text().isEmpty();
     redirect("edit-paste", canPaste, [this] { paste(); });
     if (m_long) {
-        redirect("edit-undo", writable && m_canUndo, [this] { undoLong(false); });
-        redirect("edit-redo", writable && m_canRedo, [this] { undoLong(true); });
+        redirect("edit-undo", writable && m_editor.canUndo(), [this] { editLong(&LongTextEditor::undo); });
+        redirect("edit-redo", writable && m_editor.canRedo(), [this] { editLong(&LongTextEditor::redo); });
         redirect("edit-cut", writable && hasSelectedText(), [this] {
-            copySelection(QClipboard::Clipboard);
-            removeSelection();
+            editLong([](LongTextEditor &editor) {
+                copyToClipboard(editor);
+                editor.removeSelection();
+            });
         });
-        redirect("edit-copy", hasSelectedText(), [this] { copySelection(QClipboard::Clipboard); });
-        redirect("edit-delete", writable && hasSelectedText(), [this] { removeSelection(); });
+        redirect("edit-copy", hasSelectedText(), [this] {
+            editLong([](LongTextEditor &editor) { copyToClipboard(editor); });
+        });
+        redirect("edit-delete", writable && hasSelectedText(),
+                 [this] { editLong(&LongTextEditor::removeSelection); });
     }
     return menu;
 }
+
 void TEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     // From the mouse the menus open on the button's release (below); from the keyboard
@@ -513,7 +364,9 @@ void TEdit::mousePressEvent(QMouseEvent *event)
         QLineEdit::mousePressEvent(event);
         return;
     }
-    moveTo(positionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+    const qsizetype at = positionAt(event->position().toPoint());
+    const bool select = event->modifiers() & Qt::ShiftModifier;
+    editLong([&](LongTextEditor &editor) { editor.moveTo(at, select); });
     m_dragAnchor = event->button() == Qt::LeftButton ? anchor() : -1;
     event->accept();
     restartBlink();
@@ -527,7 +380,7 @@ void TEdit::mouseMoveEvent(QMouseEvent *event)
     }
     if ((event->buttons() & Qt::LeftButton) && m_dragAnchor >= 0) {
         const qsizetype at = positionAt(event->position().toPoint());
-        setSelection(int(m_dragAnchor), int(at - m_dragAnchor));
+        editLong([&](LongTextEditor &editor) { editor.setSelection(m_dragAnchor, at); });
         update();
     }
     event->accept();
@@ -555,12 +408,14 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event)
     }
     if (middlePaste) {
         const QString selection = clipboard->text(QClipboard::Selection);
-        deselect();
-        replaceSelection(selection);
+        editLong([&](LongTextEditor &editor) {
+            editor.deselect();
+            editor.insert(selection);
+        });
     } else if (event->button() == Qt::LeftButton) {
         m_dragAnchor = -1;
         if (clipboard->supportsSelection())
-            copySelection(QClipboard::Selection);
+            editLong([](LongTextEditor &editor) { copyToClipboard(editor, QClipboard::Selection); });
     }
     event->accept();
     update();
@@ -574,15 +429,36 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     const qsizetype at = positionAt(event->position().toPoint());
-    const QString text = this->text();
-    const qsizetype start = wordStart(wordStart(at, true), false);
-    qsizetype end = wordStart(start, true);
-    while (end > at && text.at(end - 1).isSpace())
-        --end;
-    setSelection(int(start), int(end - start));
+    editLong([at](LongTextEditor &editor) {
+        const auto [start, end] = editor.wordAt(at);
+        editor.setSelection(start, end);
+    });
     m_dragAnchor = -1;
     event->accept();
     update();
+}
+
+// While text is dragged over a long text the cursor follows the pointer, as Qt's line
+// edit does on a short one; the drop then goes where the cursor shows. (Qt's own entering
+// drag would put the cursor where its hidden layout has it: at the start.)
+void TEdit::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_long)
+        dragMoveEvent(event);
+    else
+        QLineEdit::dragEnterEvent(event);
+}
+
+void TEdit::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!m_long || isReadOnly() || !event->mimeData()->hasText()) {
+        QLineEdit::dragMoveEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    const qsizetype at = positionAt(event->position().toPoint());
+    editLong([at](LongTextEditor &editor) { editor.moveTo(at, false); });
+    restartBlink();
 }
 
 void TEdit::dropEvent(QDropEvent *event)
@@ -593,9 +469,11 @@ void TEdit::dropEvent(QDropEvent *event)
         return;
     }
     const qsizetype at = positionAt(event->position().toPoint());
-    deselect();
-    setCursorPosition(int(at));
-    replaceSelection(data->text());
+    const QString dropped = data->text();
+    editLong([&](LongTextEditor &editor) {
+        editor.moveTo(at, false);
+        editor.insert(dropped);
+    });
     event->acceptProposedAction();
     update();
 }

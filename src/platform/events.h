@@ -4,9 +4,14 @@
 // leaving a handler is caught: Qt must never see an exception leave a slot.
 #pragma once
 
+#include "core/errors.h"
+
 #include <QObject>
 
+#include <exception>
 #include <functional>
+#include <string>
+#include <string_view>
 
 using TObject = QObject;
 
@@ -17,8 +22,33 @@ using TKeyPressEvent = std::function<void(TObject *sender, char &key)>;
 
 namespace platform {
 
-// Runs a handler, unless a modal box or dialog is open; an error that escapes it goes to
-// the application's error display, after the x87 unit is put back in its start-up state.
+// Runs a handler, unless a modal box or dialog is open. Whatever it throws stops there:
+// the x87 unit is put back in its start-up state, the error goes to the application's
+// error display, and the run loop goes on. What the handler wrote before it threw stays
+// written.
 void invokeHandler(const std::function<void()> &handler);
+
+// Any exception as the error display shows it: a class name as its kind and a message.
+class HandlerError : public core::Exception
+{
+public:
+    HandlerError(std::string className, std::string message)
+        : core::Exception(std::move(message)), m_className(std::move(className))
+    {
+    }
+    std::string_view className() const override { return m_className; }
+
+private:
+    std::string m_className;
+};
+
+// The kind and message of `error`:
+// - the core's errors: their own class name and message ("EZeroDivide", "Floating point
+//   division by zero");
+// - std::bad_alloc and what derives from it: the C++ class name, "Out of memory";
+// - any other std::exception: its C++ class name and what() ("std::out_of_range", ...);
+// - anything else: the C++ type's name, "Unexpected exception of type " and that name
+//   ("int": "Unexpected exception of type int").
+HandlerError errorOf(const std::exception_ptr &error);
 
 } // namespace platform

@@ -12,10 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 #include <functional>
+#include <iostream>
+#include <string_view>
 
 // Readable failure messages, with long texts cut short.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -330,6 +335,125 @@ TEST_F(LongText, EditMenuCutsCopiesAndUndoesOnALongText)
     EXPECT_EQ(form->Edit1->text(), prefix + QStringLiteral("tail"));
     EXPECT_TRUE(rightClickChoosing("edit-paste"));
     EXPECT_EQ(form->Edit1->text(), prefix + QStringLiteral("tailtail"));
+}
+
+// Drags `text` over `edit` to `at` and drops it there, with the events the system sends.
+bool dropText(TEdit *edit, QPoint at, const QString &text)
+{
+    edit->repaint(); // the field as the user sees it before the drag
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &drop);
+    return enter.isAccepted() && drop.isAccepted();
+}
+
+// Text that arrives whole: dropped, committed by an input method, or pasted with the
+// middle button. On a long text it goes where it goes on a short one with the same end.
+TEST_F(LongText, DropInputMethodAndMiddleButtonInsertAsOnAShortText)
+{
+    const bool selectionKept = QGuiApplication::clipboard()->supportsSelection();
+    if (!selectionKept && qEnvironmentVariableIsSet("KALKULATOR_NEED_SELECTION"))
+        FAIL() << "the platform " << QGuiApplication::platformName().toStdString() << " keeps no selection";
+    const QPoint nearTheEnd(form->Edit1->width() - 8, form->Edit1->height() / 2);
+    const struct {
+        const char *what;
+        bool needsSelection;
+        std::function<void(TEdit *)> insert;
+    } cases[] = {
+        {"drop",
+         false,
+         [&](TEdit *edit) {
+             EXPECT_TRUE(dropText(edit, nearTheEnd, QStringLiteral("99")));
+         }},
+        {"input method commit over the selection",
+         false,
+         [&](TEdit *edit) {
+             QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+             QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("42"));
+             QCoreApplication::sendEvent(edit, &commit);
+         }},
+        {"middle button",
+         true,
+         [&](TEdit *edit) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("77"), QClipboard::Selection);
+             QTest::mouseClick(edit, Qt::MiddleButton, {}, nearTheEnd);
+         }},
+    };
+    const QString tail = QStringLiteral("12,5 abc");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsSelection && !selectionKept) {
+            std::cout << "middle button skipped: the platform "
+                      << QGuiApplication::platformName().toStdString()
+                      << " keeps no selection (soak.xvfb runs it on X)\n";
+            continue;
+        }
+        QString outcome[2];
+        for (int longText = 0; longText < 2; ++longText) {
+            form->Edit1->setText(longText ? prefix + tail : tail);
+            form->Edit1->setFocus();
+            QTest::keyClick(form->Edit1, Qt::Key_End);
+            ASSERT_EQ(form->Edit1->holdsLongText(), bool(longText));
+            c.insert(form->Edit1);
+            const QString text = form->Edit1->text();
+            ASSERT_TRUE(text.startsWith(longText ? prefix : QString()));
+            outcome[longText] = text.mid(longText ? prefix.size() : 0);
+            if (longText) { // one undo step takes it back
+                QTest::keyClick(form->Edit1, Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(form->Edit1->text(), prefix + tail);
+            }
+        }
+        EXPECT_NE(outcome[0], tail);
+        EXPECT_EQ(outcome[1], outcome[0]);
+    }
+}
+
+// Dropped or committed text that carries a short text across the limit is inserted whole
+// and undone in one step.
+TEST_F(LongText, DropAndInputMethodCarryAShortTextAcrossTheLimit)
+{
+    const QString limit(TEdit::kLongText - 1, QLatin1Char('5'));
+    const struct {
+        const char *what;
+        std::function<void(TEdit *)> insert;
+    } cases[] = {
+        {"drop",
+         [](TEdit *edit) {
+             EXPECT_TRUE(dropText(edit, QPoint(edit->width() - 4, edit->height() / 2), QStringLiteral("67")));
+         }},
+        {"input method commit",
+         [](TEdit *edit) {
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("67"));
+             QCoreApplication::sendEvent(edit, &commit);
+         }},
+        {"middle button",
+         [](TEdit *edit) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("67"), QClipboard::Selection);
+             QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.what == std::string_view("middle button") && !QGuiApplication::clipboard()->supportsSelection())
+            continue; // as above: soak.xvfb runs it
+        form->Edit1->setText(limit);
+        form->Edit1->setFocus();
+        QTest::keyClick(form->Edit1, Qt::Key_End);
+        c.insert(form->Edit1);
+        EXPECT_TRUE(form->Edit1->holdsLongText());
+        EXPECT_EQ(form->Edit1->text(), limit + QStringLiteral("67"));
+        QTest::keyClick(form->Edit1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(form->Edit1->holdsLongText());
+        EXPECT_EQ(form->Edit1->text(), limit);
+    }
 }
 
 } // namespace
