@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The style of the display field: the application's own, except that the field's frame,
 // an antialiased rounded outline that takes the style longer to stroke than the text
 // takes to draw, is drawn once into an image and copied from it while nothing that it

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The editing state of a display text too long for Qt's line edit: the text, the cursor,
 // the selection and one step of undo, with the moves and edits of the keys. No widget:
 // the display field shows what this holds and draws it.

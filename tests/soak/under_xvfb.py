@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """Runs a test program on an X server of its own: Xvfb, no window manager.
 
     under_xvfb.py PROGRAM [ARGUMENT...]

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The one error boundary: whatever a handler throws ends there, as a box with the error's
 // message, with the x87 unit reset and the run loop going on.
 #include "uitest.h"

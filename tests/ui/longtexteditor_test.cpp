@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The long text's editor on its own, without a widget: positions, word boundaries, the
 // selection, the edits and the one undo step, with characters outside the Basic
 // Multilingual Plane, whose surrogate pairs the cursor never splits.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The two frames that are drawn once and then copied, the display field's and the keypad
 // box's: whatever they are drawn from changes, the copy is drawn anew, so the control
 // looks exactly like a fresh one in the same state.
