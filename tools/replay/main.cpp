@@ -120,8 +120,9 @@ public:
         } else if (command == "display") {
             m_form.Edit1->setText(argument);
         } else if (command == "separator") {
-            if (argument.size() != 1 || argument[0].unicode() > 0xFF)
-                return "the separator is one 8-bit character";
+            // The display is UTF-8; a separator byte above 0x7F would split its characters.
+            if (argument.size() != 1 || argument[0].unicode() > 0x7F)
+                return "the separator is one ASCII character";
             const char separator = char(argument[0].unicode());
             Application->systemDecimalSeparator = [separator] { return separator; };
             QEvent notice(QEvent::LocaleChange);
