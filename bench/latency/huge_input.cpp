@@ -6,7 +6,7 @@
 //
 //   bench_huge_input [MEGABYTES...]        (10 by default; each size in a fresh window)
 #include "core/fpu.h"
-#include "core/numbertext.h"
+#include "platform/separator.h"
 #include "form/unit1.h"
 #include "platform/application.h"
 #include "platform/presenter.h"
@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
     int qtArgc = 1;
     TApplication application(qtArgc, argv);
     core::fpu::restoreStartupState();
-    core::setDecimalSeparator(',');
+    platform::setDecimalSeparator(',');
     auto owned = std::make_unique<RecordingPresenter>();
     RecordingPresenter &presenter = *owned;
     Application->setPresenter(std::move(owned));

@@ -7,7 +7,7 @@
 // every click, and reports the median and 99th percentile of the single clicks; no click
 // raises an error. A typed digit is timed from its key press to the painted display.
 #include "core/fpu.h"
-#include "core/numbertext.h"
+#include "platform/separator.h"
 #include "form/unit1.h"
 #include "platform/application.h"
 #include "platform/presenter.h"
@@ -147,7 +147,7 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     TApplication application(qtArgc, argv);
     core::fpu::restoreStartupState();
-    core::setDecimalSeparator(',');
+    platform::setDecimalSeparator(',');
     auto owned = std::make_unique<FailingPresenter>();
     presenter = owned.get();
     Application->setPresenter(std::move(owned));

@@ -1,7 +1,7 @@
 #include "application.h"
 
 #include "core/fpu.h"
-#include "core/numbertext.h"
+#include "separator.h"
 #include "form.h"
 
 #include <QFileInfo>
@@ -94,7 +94,7 @@ TApplication::TApplication(int &argc, char **argv)
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
     Application = this;
-    systemDecimalSeparator = core::localeDecimalSeparator;
+    systemDecimalSeparator = platform::localeDecimalSeparator;
     setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png"))); // the icon "MAINICON"
     setDesktopFileName(QStringLiteral("kalkulator")); // ties the window to its menu entry
 }
@@ -121,7 +121,7 @@ bool TApplication::event(QEvent *event)
 {
     // The notice that the system's settings have changed: read the separator again.
     if (event->type() == QEvent::LocaleChange && systemDecimalSeparator)
-        core::setDecimalSeparator(systemDecimalSeparator());
+        platform::setDecimalSeparator(systemDecimalSeparator());
     return QApplication::event(event);
 }
 

@@ -1,10 +1,10 @@
-#include "numbertext.h"
+#include "separator.h"
 
 #include <atomic>
 #include <langinfo.h>
 #include <locale.h>
 
-namespace core {
+namespace platform {
 namespace {
 
 // The process's separator; -1 until it is first needed or set.
@@ -41,4 +41,4 @@ void setDecimalSeparator(char separator)
     g_separator.store(static_cast<unsigned char>(separator), std::memory_order_relaxed);
 }
 
-} // namespace core
+} // namespace platform

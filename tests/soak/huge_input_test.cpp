@@ -2,7 +2,7 @@
 // of 10 MB: the keys that need a number fail with the right message, the text stays whole,
 // and the window goes on working. How long it takes is measured by bench_huge_input.
 #include "core/fpu.h"
-#include "core/numbertext.h"
+#include "platform/separator.h"
 #include "form/unit1.h"
 #include "platform/application.h"
 #include "platform/presenter.h"
@@ -57,7 +57,7 @@ protected:
         Unit1::OperationCode.clear();
         Unit1::StoredOperand = Unit1::ResultValue = Unit1::MemoryValue = 0.0L;
         Unit1::CommaEntered = false;
-        core::setDecimalSeparator(',');
+        platform::setDecimalSeparator(',');
         auto owned = std::make_unique<RecordingPresenter>();
         recorder = owned.get();
         Application->setPresenter(std::move(owned));

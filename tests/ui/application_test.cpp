@@ -2,7 +2,7 @@
 // text, the credit dialog, and the separator read again when the locale changes.
 #include "uitest.h"
 
-#include "core/numbertext.h"
+#include "platform/separator.h"
 #include "platform/application.h"
 
 #include <QAbstractButton>
@@ -181,7 +181,7 @@ TEST_F(ShellTest, LocaleChangeReadsTheSeparatorAgain)
         QByteArray saved = qgetenv("LC_ALL");
         ~LcAllGuard() { saved.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", saved); }
     } lcAllGuard;
-    Application->systemDecimalSeparator = core::localeDecimalSeparator;
+    Application->systemDecimalSeparator = platform::localeDecimalSeparator;
     auto localeChanges = [](const char *name) {
         qputenv("LC_ALL", name);
         QEvent notice(QEvent::LocaleChange);
@@ -189,13 +189,13 @@ TEST_F(ShellTest, LocaleChangeReadsTheSeparatorAgain)
     };
 
     localeChanges("pl_PL.UTF-8");
-    EXPECT_EQ(core::decimalSeparator(), ',');
+    EXPECT_EQ(platform::decimalSeparator(), ',');
     form().Edit1->setText(QStringLiteral("2,5"));
     click(QStringLiteral("+/-"));
     EXPECT_EQ(display(), QStringLiteral("-2,5"));
 
     localeChanges("C");
-    EXPECT_EQ(core::decimalSeparator(), '.');
+    EXPECT_EQ(platform::decimalSeparator(), '.');
     click(QStringLiteral("+/-"));
     EXPECT_EQ(display(), QStringLiteral("-2,5"));
     EXPECT_EQ(recorder().errors, QStringList{QStringLiteral("'-2,5' is not a valid floating point value.")});

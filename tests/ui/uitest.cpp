@@ -1,6 +1,6 @@
 #include "uitest.h"
 
-#include "core/numbertext.h"
+#include "platform/separator.h"
 #include "platform/application.h"
 
 #include <QApplication>
@@ -37,14 +37,14 @@ PresenterGuard::~PresenterGuard()
 }
 
 SeparatorGuard::SeparatorGuard()
-    : m_separator(core::decimalSeparator()), m_source(Application->systemDecimalSeparator)
+    : m_separator(platform::decimalSeparator()), m_source(Application->systemDecimalSeparator)
 {
 }
 
 SeparatorGuard::~SeparatorGuard()
 {
     Application->systemDecimalSeparator = m_source;
-    core::setDecimalSeparator(m_separator);
+    platform::setDecimalSeparator(m_separator);
 }
 
 void resetCalculatorState()
@@ -71,7 +71,7 @@ void FormTest::SetUp()
 {
     resetCalculatorState();
     m_separatorGuard = std::make_unique<SeparatorGuard>();
-    core::setDecimalSeparator(',');
+    platform::setDecimalSeparator(',');
     auto recorder = std::make_unique<RecordingPresenter>();
     m_recorder = recorder.get();
     m_presenterGuard = std::make_unique<PresenterGuard>(std::move(recorder));
