@@ -22,15 +22,6 @@
 
 namespace {
 
-class RecordingPresenter : public platform::Presenter
-{
-public:
-    void errorBox(const QString &, const QString &text) override { errors.push_back(text); }
-    void messageDialog(const QString &, const QString &) override {}
-    void popupMenu(QMenu *, const QPoint &, platform::MenuKind) override {}
-    QStringList errors;
-};
-
 double statusMb(const char *field)
 {
     std::ifstream status("/proc/self/status");
@@ -43,7 +34,7 @@ double statusMb(const char *field)
     return -1;
 }
 
-void run(long megabytes, RecordingPresenter &presenter)
+void run(long megabytes, platform::RecordingPresenter &presenter)
 {
     TForm1 form;
     form.show();
@@ -93,8 +84,8 @@ int main(int argc, char *argv[])
     TApplication application(qtArgc, argv);
     core::fpu::restoreStartupState();
     platform::setDecimalSeparator(',');
-    auto owned = std::make_unique<RecordingPresenter>();
-    RecordingPresenter &presenter = *owned;
+    auto owned = std::make_unique<platform::RecordingPresenter>();
+    platform::RecordingPresenter &presenter = *owned;
     Application->setPresenter(std::move(owned));
 
     if (argc < 2) {

@@ -38,12 +38,7 @@ FailingPresenter *presenter = nullptr;
 
 TButton *keyCaptioned(const char *caption)
 {
-    for (int i = 0; i < window->GroupBox1->ControlCount(); ++i) {
-        auto *key = qobject_cast<TButton *>(window->GroupBox1->Controls(i));
-        if (key && key->Caption() == QLatin1String(caption))
-            return key;
-    }
-    return nullptr;
+    return window->GroupBox1->keyCaptioned(QLatin1String(caption));
 }
 
 // The state before every click: "12,5" in the display, a pending multiplication by 3,

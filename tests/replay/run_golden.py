@@ -24,7 +24,7 @@ def main():
     parser.add_argument("--stderr", default=None)
     args = parser.parse_args()
 
-    env = dict(os.environ, LC_ALL="C", QT_QPA_PLATFORM="offscreen")
+    env = dict(os.environ, LC_ALL="C")
     run = subprocess.run([args.tool, args.script], env=env, capture_output=True, timeout=120)
     actual = run.stdout.decode("utf-8", "replace")
     errors = run.stderr.decode("utf-8", "replace")

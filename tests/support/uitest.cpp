@@ -10,22 +10,6 @@
 
 namespace uitest {
 
-void RecordingPresenter::errorBox(const QString &title, const QString &text)
-{
-    errorTitles.push_back(title);
-    errors.push_back(text);
-}
-
-void RecordingPresenter::messageDialog(const QString &title, const QString &text)
-{
-    dialogs.push_back({title, text});
-}
-
-void RecordingPresenter::popupMenu(QMenu *, const QPoint &, platform::MenuKind kind)
-{
-    menus.push_back(kind);
-}
-
 PresenterGuard::PresenterGuard(std::unique_ptr<platform::Presenter> presenter)
 {
     Application->setPresenter(std::move(presenter));
@@ -97,12 +81,10 @@ void FormTest::openForm(const QString &description)
 
 TButton *FormTest::key(const QString &caption) const
 {
-    for (TButton *button : m_form->findChildren<TButton *>()) {
-        if (button->Caption() == caption)
-            return button;
-    }
-    ADD_FAILURE() << "no key is captioned " << caption.toStdString();
-    return nullptr;
+    TButton *found = m_form->GroupBox1->keyCaptioned(caption);
+    if (!found)
+        ADD_FAILURE() << "no key is captioned " << caption.toStdString();
+    return found;
 }
 
 QString FormTest::display() const

@@ -1,6 +1,7 @@
 // The application shell: its title, the error box and its text, the start-up failure
 // text, the credit dialog, and the separator read again when the locale changes.
 #include "uitest.h"
+#include "commalocale.h"
 
 #include "platform/separator.h"
 #include "platform/application.h"
@@ -171,10 +172,7 @@ TEST_F(ShellTest, CreditDialogFromTheWindowMenuClosesWithEnterOrEscape)
 // separator again, from the real locale; the next conversion uses it.
 TEST_F(ShellTest, LocaleChangeReadsTheSeparatorAgain)
 {
-    if (locale_t comma = newlocale(LC_NUMERIC_MASK, "pl_PL.UTF-8", locale_t(0)))
-        freelocale(comma);
-    else
-        GTEST_SKIP() << "the locale pl_PL.UTF-8 is not installed (localedef -i pl_PL -f UTF-8 pl_PL.UTF-8)";
+    SKIP_WITHOUT_COMMA_LOCALE();
 
     struct LcAllGuard
     {
@@ -188,7 +186,7 @@ TEST_F(ShellTest, LocaleChangeReadsTheSeparatorAgain)
         QCoreApplication::sendEvent(Application, &notice);
     };
 
-    localeChanges("pl_PL.UTF-8");
+    localeChanges(testsupport::kCommaLocale);
     EXPECT_EQ(platform::decimalSeparator(), ',');
     form().Edit1->setText(QStringLiteral("2,5"));
     click(QStringLiteral("+/-"));

@@ -1,3 +1,5 @@
+#include "commalocale.h"
+
 #include "core/errors.h"
 
 #include "core/numbertext.h"
@@ -41,8 +43,7 @@ public:
     IgnoreLibraryLeaks &operator=(const IgnoreLibraryLeaks &) = delete;
 };
 
-// A real comma locale; CI generates it with `localedef -i pl_PL -f UTF-8 pl_PL.UTF-8`.
-constexpr const char *kCommaLocale = "pl_PL.UTF-8";
+using testsupport::kCommaLocale;
 
 // Saves the locale variables of the environment and puts them back afterwards.
 class EnvironmentGuard
@@ -96,18 +97,9 @@ private:
     char m_separator;
 };
 
-bool commaLocaleInstalled()
-{
-    const locale_t locale = newlocale(LC_NUMERIC_MASK, kCommaLocale, static_cast<locale_t>(nullptr));
-    if (locale == static_cast<locale_t>(nullptr))
-        return false;
-    freelocale(locale);
-    return true;
-}
-
 TEST(DecimalSeparator, ComesFromTheEnvironmentsLocale)
 {
-    ASSERT_TRUE(commaLocaleInstalled()) << "generate it: localedef -i pl_PL -f UTF-8 " << kCommaLocale;
+    SKIP_WITHOUT_COMMA_LOCALE();
     struct Case
     {
         const char *variable;
@@ -164,7 +156,7 @@ TEST(DecimalSeparator, OfMoreThanOneCharacterGivesTheFullStop)
 
 TEST(DecimalSeparator, IsSetAndReadAgainOnDemand)
 {
-    ASSERT_TRUE(commaLocaleInstalled());
+    SKIP_WITHOUT_COMMA_LOCALE();
     LocaleGuard locale;
     EnvironmentGuard environment;
     platform::setDecimalSeparator('.');
@@ -182,7 +174,7 @@ TEST(DecimalSeparator, IsSetAndReadAgainOnDemand)
 // Qt sets the process's C locale from the environment; the conversions must not follow it.
 TEST(DecimalSeparator, ConversionsIgnoreTheProcessLocale)
 {
-    ASSERT_TRUE(commaLocaleInstalled());
+    SKIP_WITHOUT_COMMA_LOCALE();
     LocaleGuard locale;
     platform::setDecimalSeparator('.');
     ASSERT_NE(std::setlocale(LC_ALL, kCommaLocale), nullptr);
