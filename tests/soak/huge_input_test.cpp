@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QTest>
 
-#include <functional>
 
 namespace {
 

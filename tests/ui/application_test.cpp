@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include <locale.h>
 
 using uitest::FormTest;
 
