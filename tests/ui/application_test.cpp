@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QTest>
 
-
 using uitest::FormTest;
 
 namespace {
