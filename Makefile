@@ -28,7 +28,8 @@ deps:
 	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
-# The tests need a real comma locale next to the C locale.
+# The tests need a real comma locale next to the C locale; this is the one place that
+# makes it (CI included).
 locale: deps
 	@locale -a 2>/dev/null | grep -qix 'pl_PL.utf8' || \
 	    $(SUDO) localedef -i pl_PL -f UTF-8 pl_PL.UTF-8
@@ -41,24 +42,27 @@ configure: $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD)
 
-run: build
+# Only the program: no tests, no benchmarks.
+run: configure
+	cmake --build $(BUILD) --target kalkulator
 	./$(BUILD)/src/app/kalkulator
 
-test: build locale
-	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j2
+# The tests' environment (headless Qt, the sanitizers' options) is set by CMake on each
+# test; `ctest -L LABEL` runs one kind (unit, ui, golden, differential, soak, packaging,
+# xvfb).
+test: configure locale
+	cmake -S . -B $(BUILD) -DKALKULATOR_TESTS=ON >/dev/null
+	cmake --build $(BUILD)
+	ctest --test-dir $(BUILD) --output-on-failure -j2
 
-# Everything built with address and undefined-behaviour sanitizers, and the whole test
-# suite run on it. Leaks are reported at exit; the few that Qt's and the system's
-# libraries leave behind by design are suppressed one by one in tests/sanitize/lsan.supp.
+# Everything built with address and undefined-behaviour sanitizers and assertions on, and
+# the test suite run on it, without the packaging checks and with smaller random volumes.
 SANITIZE_BUILD ?= build-sanitize
-SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
-                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
-                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 test-sanitize: locale
 	cmake -S . -B $(SANITIZE_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DKALKULATOR_SANITIZE=ON -DKALKULATOR_BENCH=OFF
+	    -DKALKULATOR_SANITIZE=ON -DKALKULATOR_TESTS=ON $(CMAKE_ARGS)
 	cmake --build $(SANITIZE_BUILD)
-	$(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j2
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j2 -LE packaging
 
 # The long soak: 1,000,000 random steps through kalkulator-replay, pastes up to 1 MB
 # among them (a few minutes; `make test` runs 20,000 of them).
@@ -81,13 +85,13 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DKALKULATOR_CORE_ONLY=ON -DKALKULATOR_BENCH=OFF -DKALKULATOR_FUZZ=ON
+	    -DKALKULATOR_CORE_ONLY=ON -DKALKULATOR_TESTS=OFF -DKALKULATOR_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) --target fuzz_numbertext
 	mkdir -p fuzz/corpus-run
 	./$(FUZZ_BUILD)/fuzz/fuzz_numbertext -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 	    fuzz/corpus-run fuzz/corpus
 
-# The benchmarks are built by default; this turns them back on in a tree configured without.
+# The benchmarks are opt-in: this turns them on in the build tree.
 bench-build: configure
 	cmake -S . -B $(BUILD) -DKALKULATOR_BENCH=ON >/dev/null
 	cmake --build $(BUILD)
@@ -105,8 +109,8 @@ bench-startup: bench-build
 # Click to repainted display for every kind of key, then the display field with a
 # 10 MB paste.
 bench-latency: bench-build
-	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/latency/bench_key_latency
-	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/latency/bench_huge_input
+	./$(BUILD)/bench/latency/bench_key_latency
+	./$(BUILD)/bench/latency/bench_huge_input
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

@@ -81,6 +81,30 @@ void checkRoundTrip(long double value, char separator, std::string_view input)
             "the display text is not a fixed point after one round trip", shownAgain);
 }
 
+// The message limit counts characters of the UTF-8 text: a lead byte with all the
+// continuation bytes it announces is one character, and any other byte is one on its own.
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4;
+        bool whole = i + length <= text.size();
+        for (std::size_t j = 1; whole && j < length; ++j)
+            whole = (static_cast<unsigned char>(text[i + j]) >> 6) == 2;
+        i += whole ? length : 1;
+        ++count;
+    }
+    return count;
+}
+
 void checkText(std::string_view text, char separator)
 {
     const State before;
@@ -89,7 +113,7 @@ void checkText(std::string_view text, char separator)
         value = core::textToNumber(text, separator);
     } catch (const core::EConvertError &error) {
         require(State() == before, "textToNumber changed the caller's settings (rejected)", text);
-        if (text.size() >= 4059)
+        if (characterCount(text) >= 4059)
             require(error.message() == "Format result longer than 4096 characters", "wrong long message",
                     text);
         else

@@ -8,7 +8,7 @@
 //
 //   bench_huge_input [MEGABYTES...]        (10 by default; each size in a fresh window)
 #include "core/fpu.h"
-#include "core/numbertext.h"
+#include "platform/separator.h"
 #include "form/unit1.h"
 #include "platform/application.h"
 #include "platform/presenter.h"
@@ -24,15 +24,6 @@
 
 namespace {
 
-class RecordingPresenter : public platform::Presenter
-{
-public:
-    void errorBox(const QString &, const QString &text) override { errors.push_back(text); }
-    void messageDialog(const QString &, const QString &) override {}
-    void popupMenu(QMenu *, const QPoint &, platform::MenuKind) override {}
-    QStringList errors;
-};
-
 double statusMb(const char *field)
 {
     std::ifstream status("/proc/self/status");
@@ -45,7 +36,7 @@ double statusMb(const char *field)
     return -1;
 }
 
-void run(long megabytes, RecordingPresenter &presenter)
+void run(long megabytes, platform::RecordingPresenter &presenter)
 {
     TForm1 form;
     form.show();
@@ -94,9 +85,9 @@ int main(int argc, char *argv[])
     int qtArgc = 1;
     TApplication application(qtArgc, argv);
     core::fpu::restoreStartupState();
-    core::setDecimalSeparator(',');
-    auto owned = std::make_unique<RecordingPresenter>();
-    RecordingPresenter &presenter = *owned;
+    platform::setDecimalSeparator(',');
+    auto owned = std::make_unique<platform::RecordingPresenter>();
+    platform::RecordingPresenter &presenter = *owned;
     Application->setPresenter(std::move(owned));
 
     if (argc < 2) {

@@ -9,7 +9,7 @@
 // every click, and reports the median and 99th percentile of the single clicks; no click
 // raises an error. A typed digit is timed from its key press to the painted display.
 #include "core/fpu.h"
-#include "core/numbertext.h"
+#include "platform/separator.h"
 #include "form/unit1.h"
 #include "platform/application.h"
 #include "platform/presenter.h"
@@ -40,12 +40,7 @@ FailingPresenter *presenter = nullptr;
 
 TButton *keyCaptioned(const char *caption)
 {
-    for (int i = 0; i < window->GroupBox1->ControlCount(); ++i) {
-        auto *key = qobject_cast<TButton *>(window->GroupBox1->Controls(i));
-        if (key && key->Caption() == QLatin1String(caption))
-            return key;
-    }
-    return nullptr;
+    return window->GroupBox1->keyCaptioned(QLatin1String(caption));
 }
 
 // The state before every click: "12,5" in the display, a pending multiplication by 3,
@@ -149,7 +144,7 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     TApplication application(qtArgc, argv);
     core::fpu::restoreStartupState();
-    core::setDecimalSeparator(',');
+    platform::setDecimalSeparator(',');
     auto owned = std::make_unique<FailingPresenter>();
     presenter = owned.get();
     Application->setPresenter(std::move(owned));

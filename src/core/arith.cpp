@@ -234,4 +234,28 @@ long double divide(long double a, long double b)
 
 #undef KALKULATOR_BINARY
 
+// The same instructions, with the flags handed back instead of tested.
+#define KALKULATOR_FLAGGED(instruction)                                                     \
+    Flagged result;                                                                         \
+    std::uint16_t status;                                                                   \
+    asm volatile("fnclex\n\t" instruction " %%st(1), %%st\n\t"                              \
+                 "fnstsw %%ax\n\t"                                                          \
+                 "fnclex"                                                                   \
+                 : "=t"(result.value), "=a"(status)                                         \
+                 : "0"(a), "u"(b));                                                         \
+    result.flags = status & fpu::kExceptionFlags;                                           \
+    return result;
+
+Flagged multiplyFlagged(long double a, long double b)
+{
+    KALKULATOR_FLAGGED("fmul")
+}
+
+Flagged divideFlagged(long double a, long double b)
+{
+    KALKULATOR_FLAGGED("fdiv")
+}
+
+#undef KALKULATOR_FLAGGED
+
 } // namespace core

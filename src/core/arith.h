@@ -5,6 +5,8 @@
 // leaves, the unit is back in its start-up state.
 #pragma once
 
+#include <cstdint>
+
 namespace core {
 
 long double negate(long double x);               // sign bit inverted; never faults
@@ -21,6 +23,18 @@ long double subtract(long double a, long double b);  // for finite operands)
 long double multiply(long double a, long double b);
 long double divide(long double a, long double b);    // EZeroDivide for b == 0
                                                      // (EInvalidOp for 0 / 0)
+
+// A product or quotient rounded to nearest, with the exception flags (fpu::kExceptionFlags
+// bits) the instruction raised, for a computation that decides itself what a fault means:
+// nothing is thrown, the unit's flags are left clear, and a fault's masked result (an
+// infinity or a NaN) is delivered. Only under fpu::MaskedScope, as textToNumber runs.
+struct Flagged
+{
+    long double value;
+    std::uint16_t flags;
+};
+Flagged multiplyFlagged(long double a, long double b);
+Flagged divideFlagged(long double a, long double b);
 
 // The degree factor: π/180 rounded to the nearest extended value, a little below π/180
 // (biased exponent 0x3FF9, significand 0x8EFA351294E9C8AE, about 0.017453292519943295769).

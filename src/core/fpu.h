@@ -11,19 +11,15 @@
 
 namespace core::fpu {
 
-// The control word the calculator was designed for: 64-bit significand, round to nearest,
-// invalid operation, division by zero and overflow unmasked.
-inline constexpr std::uint16_t kStartupControlWord = 0x1332;
-
-// What the unit actually runs with: kStartupControlWord with all six exceptions masked, so
-// a fault only sets its status flag and the operation that caused it tests the flag. Also
-// the control word under which textToNumber computes.
+// What the unit runs with: 64-bit significand, round to nearest, affine infinity, and all
+// six exceptions masked (the calculator's faults, invalid operation, division by zero and
+// overflow, are the flags that the operations test, not traps). Also the control word
+// under which textToNumber computes.
 inline constexpr std::uint16_t kMaskedControlWord = 0x133F;
 
 // Exception flags of the status word (the same bit positions as the masks in the control
 // word) and the condition code C2, which fcos and fsin set for an operand out of range.
 inline constexpr std::uint16_t kInvalidFlag = 0x0001;
-inline constexpr std::uint16_t kDenormalFlag = 0x0002;
 inline constexpr std::uint16_t kZeroDivideFlag = 0x0004;
 inline constexpr std::uint16_t kOverflowFlag = 0x0008;
 inline constexpr std::uint16_t kUnderflowFlag = 0x0010;

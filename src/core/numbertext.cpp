@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "numbertext.h"
 
+#include "arith.h"
 #include "bignum.h"
 #include "errors.h"
 #include "ext80.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 
 namespace core {
 namespace {
@@ -220,27 +220,6 @@ bool accumulateDigits(const NumberText &number, Binary &m)
     return true;
 }
 
-long double x87Multiply(long double a, long double b)
-{
-    long double result;
-    asm volatile("fmul %%st(1), %%st" : "=t"(result) : "0"(a), "u"(b));
-    return result;
-}
-
-long double x87Divide(long double a, long double b)
-{
-    long double result;
-    asm volatile("fdiv %%st(1), %%st" : "=t"(result) : "0"(a), "u"(b));
-    return result;
-}
-
-std::uint16_t x87Status()
-{
-    std::uint16_t status;
-    asm volatile("fnstsw %%ax" : "=a"(status));
-    return status;
-}
-
 // M·10^k or M/10^|k| by up to three factors, in this order: 10^(|k| mod 32),
 // 10^(32·((|k| div 32) mod 16)) and 10^(512·(|k| div 512)), each the nearest extended
 // value, each product or quotient rounded to nearest on the x87 unit with all exceptions
@@ -262,12 +241,13 @@ bool scaleStepByStep(long double &value, std::int64_t k)
     fpu::MaskedScope masked;
     long double result = value;
     for (int i = 0; i < 3; ++i) {
-        if (apply[i])
-            result = k > 0 ? x87Multiply(result, factors[i]) : x87Divide(result, factors[i]);
+        if (!apply[i])
+            continue;
+        const Flagged step = k > 0 ? multiplyFlagged(result, factors[i]) : divideFlagged(result, factors[i]);
+        if (step.flags & (fpu::kOverflowFlag | fpu::kInvalidFlag))
+            return false;
+        result = step.value;
     }
-    const std::uint16_t status = x87Status();
-    if (status & (fpu::kOverflowFlag | fpu::kInvalidFlag))
-        return false;
     value = result;
     return true;
 }
@@ -275,10 +255,10 @@ bool scaleStepByStep(long double &value, std::int64_t k)
 // ---------------------------------------------------------------------------------------
 // The exact conversion for texts the step-by-step one cannot take
 //
-// Taken literally, the step-by-step conversion rejects some texts whose value is well
-// inside the range: a mantissa of thousands of digits overflows while the digits are
-// accumulated, and one with more than 5119 fraction digits needs a power of ten beyond the
-// range. For those texts, and only those, the value is the text's exact value rounded once
+// Taken literally, the step-by-step conversion rejects some texts whose value is inside
+// the range: wherever it overflows on the way (M past the largest value, a factor of
+// 10^5120 or more, a last product rounded beyond the largest value; numbertext.h gives
+// examples). For those texts, and only those, the value is the text's exact value rounded once
 // to nearest extended (ties to even, denormal or zero when tiny), rejected when that lies
 // beyond the largest finite value. Every text the step-by-step conversion takes keeps its
 // bits; one whose value really is out of range is rejected by both.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-// The two conversions between display text and numbers, and the decimal separator they share.
+// The two conversions between display text and numbers. The decimal separator is always
+// the caller's: the core keeps none and reads no locale.
 #pragma once
 
 #include <string>
@@ -18,10 +19,14 @@ namespace core {
 // ten (10^(|K| mod 32), 10^(32·((|K| div 32) mod 16)), 10^(512·(|K| div 512)), K the exponent
 // minus the number of fraction digits), each product or quotient rounded to nearest; a "-"
 // negates. Overflow rejects the text, underflow gives a denormal or zero.
-// Where those steps overflow on the way although the text's value is in range (thousands of
-// mantissa digits, or more than 5119 fraction digits, which would need a factor of 10^5120),
-// the text's exact value rounded once to nearest is taken instead, and the text is rejected
-// only if that lies beyond the largest finite value. Linear in the text's length.
+// Wherever those steps overflow on the way although the text's value is in range, the
+// text's exact value rounded once to nearest is taken instead, and the text is rejected
+// only if that lies beyond the largest finite value. That happens far short of thousands
+// of digits: 121 fraction digits with "E-4999" call for a division by 10^5120, which has no
+// extended value, and 42 digits of the largest value ("1,18973149535723176502126385303097
+// 020516906E4932") round beyond it in the last factor. M itself overflows once it passes
+// the largest value (from 4933 mantissa digits on). Every text the steps take keeps their
+// bits. Linear in the text's length.
 //   textToNumber("12,5", ',') == 12.5L      textToNumber(",", ',')   == 0.0L
 //   textToNumber(" +12 ", ',') == 12.0L     textToNumber("1E", ',')  == 1.0L
 //   textToNumber("", ',')      throws       textToNumber("1.5", ',') throws
@@ -35,14 +40,5 @@ long double textToNumber(std::string_view text, char separator);
 //   numberToText(1.0L / 3, ',') == "0,333333333333333"
 //   numberToText(1e15L, ',')    == "1E15"         numberToText(-0.0L, ',') == "0"
 std::string numberToText(long double value, char separator);
-
-// The process's decimal separator, used by both conversions when the keys call them.
-// It is read from the user's locale at start-up (the C library's LC_NUMERIC decimal point
-// of the locale named by the environment; a full stop when that is not one character)
-// without changing the process's own C locale.
-char decimalSeparator();
-void setDecimalSeparator(char separator);
-// Reads the separator of the environment's locale afresh (LC_ALL, LC_NUMERIC, LANG).
-char localeDecimalSeparator();
 
 } // namespace core

@@ -6,6 +6,7 @@
 #include "core/numbertext.h"
 #include "platform/application.h"
 #include "platform/formdescription.h"
+#include "platform/separator.h"
 
 #include <QFile>
 
@@ -118,12 +119,12 @@ TKeyPressEvent TForm1::keyPressHandler(std::string_view name)
 // Every action that needs a number reads the display afresh.
 long double TForm1::displayNumber() const
 {
-    return core::textToNumber(Edit1->text().toStdString(), core::decimalSeparator());
+    return core::textToNumber(Edit1->text().toStdString(), platform::decimalSeparator());
 }
 
 void TForm1::showNumber(long double value)
 {
-    Edit1->setText(QString::fromStdString(core::numberToText(value, core::decimalSeparator())));
+    Edit1->setText(QString::fromStdString(core::numberToText(value, platform::decimalSeparator())));
 }
 
 // --- Entry keys --------------------------------------------------------------------------

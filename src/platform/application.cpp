@@ -3,8 +3,8 @@
 #include "application.h"
 
 #include "core/fpu.h"
-#include "core/numbertext.h"
 #include "display.h"
+#include "separator.h"
 #include "form.h"
 
 #include <QFileInfo>
@@ -172,7 +172,7 @@ TApplication::TApplication(int &argc, char **argv)
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
     Application = this;
-    systemDecimalSeparator = core::localeDecimalSeparator;
+    systemDecimalSeparator = platform::localeDecimalSeparator;
     setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png"))); // the icon "MAINICON"
     setDesktopFileName(QStringLiteral("kalkulator")); // ties the window to its menu entry
 }
@@ -199,7 +199,7 @@ bool TApplication::event(QEvent *event)
 {
     // The notice that the system's settings have changed: read the separator again.
     if (event->type() == QEvent::LocaleChange && systemDecimalSeparator)
-        core::setDecimalSeparator(systemDecimalSeparator());
+        platform::setDecimalSeparator(systemDecimalSeparator());
     return QApplication::event(event);
 }
 

@@ -211,6 +211,16 @@ void TGroupBox::paintEvent(QPaintEvent *)
     QPainter(this).drawPixmap(0, 0, m_frame);
 }
 
+TButton *TGroupBox::keyCaptioned(const QString &caption) const
+{
+    for (QWidget *control : m_controls) {
+        auto *key = qobject_cast<TButton *>(control);
+        if (key && key->Caption() == caption)
+            return key;
+    }
+    return nullptr;
+}
+
 TButton *TGroupBox::adjacentKey(const TButton *from, bool forward) const
 {
     std::vector<TButton *> keys;

@@ -143,6 +143,9 @@ public:
     int ControlCount() const { return int(m_controls.size()); }
     QWidget *Controls(int index) const { return m_controls.at(std::size_t(index)); }
     void insertControl(QWidget *control) { m_controls.push_back(control); }
+    // The first push button among the controls with this caption, or nullptr: how tests,
+    // tools and benchmarks find a key (by what it shows, never by its place).
+    TButton *keyCaptioned(const QString &caption) const;
 
     // The next or previous key in tab order, with wrap-around (the arrow keys).
     TButton *adjacentKey(const TButton *from, bool forward) const;

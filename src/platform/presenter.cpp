@@ -50,4 +50,30 @@ void WidgetPresenter::popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind)
     menu->exec(globalPos);
 }
 
+void RecordingPresenter::errorBox(const QString &title, const QString &text)
+{
+    errorTitles.push_back(title);
+    errors.push_back(text);
+}
+
+void RecordingPresenter::messageDialog(const QString &title, const QString &text)
+{
+    dialogs.push_back({title, text});
+}
+
+void RecordingPresenter::popupMenu(QMenu *menu, const QPoint &, MenuKind kind)
+{
+    menus.push_back(kind);
+    if (onMenu)
+        onMenu(menu, kind);
+}
+
+void RecordingPresenter::clear()
+{
+    errorTitles.clear();
+    errors.clear();
+    dialogs.clear();
+    menus.clear();
+}
+
 } // namespace platform

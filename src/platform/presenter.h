@@ -7,6 +7,10 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
 
 class QMenu;
 
@@ -36,6 +40,31 @@ public:
     void errorBox(const QString &title, const QString &text) override;
     void messageDialog(const QString &title, const QString &text) override;
     void popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind kind) override;
+};
+
+// Records boxes, dialogs and menus instead of showing them: for the replay tool, the
+// tests and the benchmarks. A menu is handed to `onMenu`, when set, which may trigger one
+// of its items as a user's choice would.
+class RecordingPresenter : public Presenter
+{
+public:
+    struct Dialog
+    {
+        QString title;
+        QString text;
+    };
+
+    void errorBox(const QString &title, const QString &text) override;
+    void messageDialog(const QString &title, const QString &text) override;
+    void popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind kind) override;
+    // Forgets everything recorded so far (not onMenu).
+    void clear();
+
+    QStringList errorTitles;
+    QStringList errors;
+    std::vector<Dialog> dialogs;
+    std::vector<MenuKind> menus;
+    std::function<void(QMenu *, MenuKind)> onMenu;
 };
 
 } // namespace platform

@@ -87,7 +87,8 @@ struct BinaryCase
 const BinaryCase kBinaryCases[] = {
     {"add", core::add, "12", "3", "15"},
     {"addTenths", core::add, "0,1", "0,2", "0,3"},
-    {"subtract", core::subtract, "10", "3", "7"},
+    {"subtract", core::subtract, "10", "3", "7"}, // a − b, not b − a
+    {"divideQuarter", core::divide, "10", "4", "2,5"}, // a / b, not b / a
     {"subtractToZero", core::subtract, "5", "5", "0"},
     {"multiply", core::multiply, "2", "3", "6"},
     {"divideThird", core::divide, "1", "3", "0,333333333333333"},
@@ -162,12 +163,6 @@ TEST(Operations, BinaryResultsAndFaults)
     }
 }
 
-TEST(Operations, OperandOrderOfSubtractAndDivide)
-{
-    EXPECT_EQ(core::subtract(10.0L, 3.0L), 7.0L);
-    EXPECT_EQ(core::divide(10.0L, 4.0L), 2.5L);
-}
-
 TEST(Operations, ComputeWithTheFullSignificand)
 {
     // 1 + 2^-63 needs all 64 bits; with a 53-bit significand it would be 1.
@@ -181,6 +176,75 @@ TEST(Operations, FaultRestoresStartupStateFromOtherSettings)
     FpuStateGuard guard;
     core::fpu::setControlWord(0x027F); // 53-bit significand, everything masked
     expectFault(Fault::ZeroDivide, [] { return core::naturalLog(0.0L); });
+}
+
+// The steps of textToNumber's scaling hand their flags back instead of throwing; each
+// flag is the instruction's own, and none is left set in the unit.
+TEST(Operations, FlaggedStepsHandTheirFlagsBack)
+{
+    using namespace core::fpu;
+    const long double inf = std::numeric_limits<long double>::infinity();
+    struct FlaggedCase
+    {
+        const char *name;
+        core::Flagged (*operation)(long double, long double);
+        long double a;
+        long double b;
+        std::uint16_t flags;
+        long double value; // NaN: the result is a NaN
+    };
+    const FlaggedCase cases[] = {
+        {"exactProduct", core::multiplyFlagged, 2.0L, 3.0L, 0, 6.0L},
+        {"roundedProduct", core::multiplyFlagged, 1.0L / 3, 3.0L, kPrecisionFlag, 1.0L},
+        {"overflowingProduct", core::multiplyFlagged, 1E3000L, 1E3000L, kOverflowFlag | kPrecisionFlag, inf},
+        {"underflowingProduct", core::multiplyFlagged, 1E-3000L, 1E-3000L, kUnderflowFlag | kPrecisionFlag, 0.0L},
+        {"invalidProduct", core::multiplyFlagged, 0.0L, inf, kInvalidFlag, NAN},
+        {"exactQuotient", core::divideFlagged, 10.0L, 4.0L, 0, 2.5L},
+        {"roundedQuotient", core::divideFlagged, 1.0L, 3.0L, kPrecisionFlag, 1.0L / 3},
+        {"quotientByZero", core::divideFlagged, 1.0L, 0.0L, kZeroDivideFlag, inf},
+        {"zeroByZero", core::divideFlagged, 0.0L, 0.0L, kInvalidFlag, NAN},
+        {"overflowingQuotient", core::divideFlagged, 1E4000L, 1E-4000L, kOverflowFlag | kPrecisionFlag, inf},
+    };
+    MaskedScope masked;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::Flagged result = c.operation(c.a, c.b);
+        EXPECT_EQ(result.flags, c.flags);
+        if (std::isnan(c.value))
+            EXPECT_TRUE(std::isnan(result.value)) << core::toHex(result.value);
+        else
+            EXPECT_EQ(core::bitsOf(result.value), core::bitsOf(c.value));
+        EXPECT_EQ(statusWord() & kExceptionFlags, 0);
+    }
+}
+
+// A caller that runs with faults unmasked (the control word 0x1332 of a trapping unit)
+// gets a masked unit inside the scope, where an overflow only sets its flag, and its own
+// control word and flags back afterwards, with no fault left pending to trap on.
+TEST(MaskedScope, EnteredWithAnUnmaskedCaller)
+{
+    using namespace core::fpu;
+    FpuStateGuard guard;
+    constexpr std::uint16_t kTrapping = 0x1332;
+    for (const std::uint16_t callerFlags : {std::uint16_t(0), kPrecisionFlag, std::uint16_t(kPrecisionFlag | kUnderflowFlag)}) {
+        SCOPED_TRACE(callerFlags);
+        clearExceptionFlags();
+        setControlWord(kTrapping);
+        setExceptionFlags(callerFlags); // only masked ones: an unmasked flag would trap
+        {
+            MaskedScope masked;
+            EXPECT_EQ(controlWord(), kMaskedControlWord);
+            EXPECT_EQ(statusWord() & kExceptionFlags, 0);
+            const core::Flagged step = core::multiplyFlagged(1E3000L, 1E3000L);
+            EXPECT_EQ(step.flags & kOverflowFlag, kOverflowFlag);
+            EXPECT_EQ(core::textToNumber("2,5", ','), 2.5L);
+            EXPECT_THROW(core::textToNumber("1E4999", ','), core::EConvertError); // overflows inside
+        }
+        EXPECT_EQ(controlWord(), kTrapping);
+        EXPECT_EQ(statusWord() & kExceptionFlags, callerFlags);
+        EXPECT_EQ(statusWord() & 0x8080, 0) << "a fault is pending";
+        restoreStartupState();
+    }
 }
 
 TEST(Operations, DegreeFactorIsNearestToPiOver180)
@@ -225,6 +289,8 @@ TEST(Operations, TrigonometryStopsAtTwoToTheSixtyThreeRadians)
     EXPECT_GT(beyond, 0);
 }
 
+// EInvalidCast is raised by the digit keys' scan only; the window's entry tests raise it
+// there, with a keypad that holds a label.
 TEST(ErrorKinds, HaveTheirBasesNamesAndMessages)
 {
     struct KindCase
@@ -240,8 +306,6 @@ TEST(ErrorKinds, HaveTheirBasesNamesAndMessages)
         {"EInvalidOp", [] { core::squareRoot(-1.0L); }, true, "Invalid floating point operation"},
         {"EZeroDivide", [] { core::decimalLog(0.0L); }, true, "Floating point division by zero"},
         {"EOverflow", [] { core::square(1E4000L); }, true, "Floating point overflow"},
-        {"EInvalidCast", [] { throw core::EInvalidCast(std::string(core::kInvalidCastMessage)); },
-         false, "Invalid class typecast"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -191,34 +191,48 @@ testing::AssertionResult isEighteenDigitRounding(long double value, core::detail
     return testing::AssertionSuccess();
 }
 
-// The display text from the 18 digits, written without the code under test.
-std::string referenceText(std::uint64_t digits18, int x, bool negative, char separator)
+// What a display text shows, read back from it: the sign, the significant digits without
+// trailing zeros, the decimal exponent X of 0.d1d2… × 10^X, and the notation.
+struct Shown
 {
-    const std::string all = std::to_string(digits18);
-    std::uint64_t head = std::stoull(all.substr(0, 15)) + (all[15] >= '5' ? 1 : 0);
+    bool negative = false;
     std::string digits;
-    if (head == 1000000000000000ULL) {
-        digits = "1";
-        ++x;
-    } else {
-        digits = std::to_string(head);
-        digits.erase(digits.find_last_not_of('0') + 1);
+    int x = 0;
+    bool scientific = false;
+    int integerDigits = 0; // digits before the separator as written
+};
+
+Shown readBack(const std::string &text, char separator)
+{
+    Shown shown;
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') {
+        shown.negative = true;
+        ++i;
     }
-    std::string text = negative ? "-" : "";
-    const int count = static_cast<int>(digits.size());
-    if (x > 15 || x < -3) {
-        text += digits.substr(0, 1);
-        if (count > 1)
-            text += separator + digits.substr(1);
-        text += "E" + std::to_string(x - 1);
-    } else if (x >= 1) {
-        text += (digits + std::string(std::max(0, x - count), '0')).substr(0, x);
-        if (count > x)
-            text += separator + digits.substr(x);
-    } else {
-        text += "0" + std::string(1, separator) + std::string(-x, '0') + digits;
+    std::string written;
+    int point = -1;
+    for (; i < text.size() && text[i] != 'E'; ++i) {
+        if (text[i] == separator)
+            point = static_cast<int>(written.size());
+        else
+            written += text[i];
     }
-    return text;
+    if (point < 0)
+        point = static_cast<int>(written.size());
+    shown.integerDigits = point;
+    int exponent = 0;
+    if (i < text.size()) {
+        shown.scientific = true;
+        exponent = std::stoi(text.substr(i + 1));
+    }
+    const std::size_t lead = written.find_first_not_of('0');
+    if (lead == std::string::npos)
+        return shown;
+    shown.digits = written.substr(lead);
+    shown.digits.erase(shown.digits.find_last_not_of('0') + 1);
+    shown.x = point - static_cast<int>(lead) + exponent;
+    return shown;
 }
 
 void checkNumber(long double value, char separator, bool bothPaths)
@@ -237,8 +251,22 @@ void checkNumber(long double value, char separator, bool bothPaths)
         ASSERT_EQ(exactly.digits, d.digits) << core::toHex(value);
         ASSERT_EQ(exactly.exponent, d.exponent) << core::toHex(value);
     }
-    ASSERT_EQ(text, referenceText(d.digits, d.exponent, (bits.signExponent & 0x8000) != 0, separator))
-        << core::toHex(value);
+    // The text shows the 18 digits cut to 15 by the 16th alone, in the notation its
+    // exponent calls for (the layout itself is the worked examples' business).
+    std::uint64_t head = d.digits / 1000 + ((d.digits / 100) % 10 >= 5 ? 1 : 0);
+    int x = d.exponent;
+    if (head == 1000000000000000ULL) {
+        head = 100000000000000ULL;
+        ++x;
+    }
+    std::string digits = std::to_string(head);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    const Shown shown = readBack(text, separator);
+    ASSERT_EQ(shown.negative, (bits.signExponent & 0x8000) != 0) << text;
+    ASSERT_EQ(shown.digits, digits) << text;
+    ASSERT_EQ(shown.x, x) << text;
+    ASSERT_EQ(shown.scientific, x > 15 || x < -3) << text;
+    ASSERT_EQ(shown.integerDigits, shown.scientific ? 1 : std::max(x, 1)) << text;
 }
 
 TEST(NumberToTextRandom, AnyBitPattern)

@@ -207,9 +207,11 @@ TEST(TextToNumber, LeavesTheCallersSettingsAndFlags)
     expectStartupState();
 }
 
-// A mantissa of thousands of digits overflows the step-by-step accumulation, and more than
-// 5119 fraction digits call for a power of ten beyond the range. Such texts are not
-// rejected for their length: their value is the exact value rounded once.
+// Wherever the step-by-step computation overflows on the way, the text is not rejected for
+// that: its value is the exact value rounded once. The accumulation overflows on thousands
+// of digits; far shorter texts get there too: 121 fraction digits with "E-4999" call for
+// 10^-5120, beyond the range of the factors, and 42 digits near the largest value round
+// beyond it in the last factor.
 TEST(TextToNumber, LongMantissasGiveTheirValue)
 {
     struct Case
@@ -226,6 +228,9 @@ TEST(TextToNumber, LongMantissasGiveTheirValue)
         {"tinyBeyondTheFactors", "0," + std::string(5200, '0') + "1", "0"},
         {"negativeZeroBeyondTheFactors", "-0," + std::string(6000, '0'), "0"},
         {"smallNumberWithManyFractionDigits", "-2," + std::string(5200, '5'), "-2,55555555555556"},
+        {"fractionDigitsWithTheSmallestExponent", "1" + std::string(220, '0') + "," + std::string(121, '0') + "E-4999",
+         "1E-4779"},
+        {"fortyTwoDigitsOfTheLargestValue", "1,18973149535723176502126385303097020516906E4932", "1,18973149535723E4932"},
         // Not a long text for the accumulation: a thousand digits still go step by step.
         {"thousandDigitIntegerStepByStep", "1" + std::string(1000, '0') + "E-1000", "1"},
     };
@@ -233,6 +238,10 @@ TEST(TextToNumber, LongMantissasGiveTheirValue)
         SCOPED_TRACE(c.name);
         const long double value = core::textToNumber(c.text, ',');
         EXPECT_EQ(core::numberToText(value, ','), c.shown);
+        const Reference r = referenceOf(c.text);
+        if (r.digits.size() < 1000) { // the short ones are here because the steps overflow
+            EXPECT_FALSE(exact::stepByStep(r.digits, r.k, r.negative).has_value());
+        }
         const auto expected = expectedFor(c.text);
         ASSERT_TRUE(expected.has_value());
         EXPECT_EQ(core::bitsOf(value), *expected);

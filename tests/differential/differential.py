@@ -290,7 +290,7 @@ class ToolFailure(Exception):
 def run_tool(tool, steps, timeout=600):
     """Play the steps in one replay process; one output object per step."""
     script = "".join(s + "\n" for s in steps)
-    env = dict(os.environ, LC_ALL="C", QT_QPA_PLATFORM="offscreen")
+    env = dict(os.environ, LC_ALL="C")
     p = subprocess.run([tool], input=script.encode("utf-8"), stdout=subprocess.PIPE,
                        stderr=subprocess.PIPE, env=env, timeout=timeout)
     if p.returncode != 0:

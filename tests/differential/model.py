@@ -282,23 +282,13 @@ def parse_text(text, sep):
     return p
 
 
-# How one accumulation step M <- M*10 + digit rounds: once for the whole step
-# (True), or once after the multiplication and once after the addition (False).
-ACCUMULATE_IN_ONE_ROUNDING = True
-
-
 def _literal_value(p):
     """The step-by-step conversion; None where it overflows on the way."""
     m = ZERO
-    ten = round_ext(0, 10)
     for ch in p.digits:
         d = ord(ch) - 48
         try:
-            if ACCUMULATE_IN_ONE_ROUNDING:
-                m = round_ext(0, _int_value(m) * 10 + d)
-            else:
-                m = mul(m, ten)
-                m = round_ext(0, _int_value(m) + d)
+            m = round_ext(0, _int_value(m) * 10 + d)   # one rounding per step
         except FpOverflow:
             return None
     k = p.exponent - p.fraction_digits
@@ -672,6 +662,10 @@ KEYPAD_CHILDREN = 28
 OP_CODES = {"+": "s", "-": "o", "*": "m", "/": "d"}
 
 
+class MalformedStep(ValueError):
+    """A step that kalkulator-replay refuses (exit code 2)."""
+
+
 class Engine:
     """The engine's state and the effect of each replay step on it."""
 
@@ -885,11 +879,13 @@ class Engine:
         elif verb == "display":
             self.display = arg
         elif verb == "separator":
+            if len(arg) != 1 or ord(arg) > 0x7F:
+                raise MalformedStep("the separator is one ASCII character: " + line)
             self.sep = arg
         elif verb in ("about", "state"):
             pass
         else:
-            raise ValueError("unknown step: " + line)
+            raise MalformedStep("unknown step: " + line)
         return {"display": self.display, "memory": self.memory_label,
                 "focus": self.focus, "errors": list(self.errors)}
 

@@ -5,16 +5,57 @@
 
     run_golden.py TOOL SCRIPT EXPECTED [--exit-code N] [--stderr TEXT]
 
-The transcript must equal EXPECTED byte for byte; on a mismatch the unified diff is
-printed. The tool runs headless under the C locale, so a script starts with the full stop
+The transcript must equal EXPECTED byte for byte, with one exception: a display whose
+last digits the processor decides (a "cos", "sin", "ln" or "log" result that the engine
+model of tests/differential can only bound) may differ from the golden's, as long as it
+lies within the model's bounds and nothing else on its line differs. On a mismatch the
+unified diff is printed. The tool runs headless under the C locale, so a script starts with the full stop
 as decimal separator and says `separator ,` where it wants the comma. A malformed script
 is checked by its exit code and a text that its standard error must contain.
 """
 import argparse
 import difflib
+import json
 import os
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "differential"))
+import model  # noqa: E402
+
+
+def script_steps(path):
+    with open(path, encoding="utf-8") as f:
+        return [line.rstrip("\r") for line in f.read().splitlines()
+                if line.rstrip("\r") and not line.startswith("#")]
+
+
+def processor_bits_only(script, expected, actual):
+    """Whether every differing line differs only in a display the model can only bound
+    and the program's display lies within the bounds; notes on those lines."""
+    expected_lines = expected.splitlines()
+    actual_lines = actual.splitlines()
+    if len(expected_lines) != len(actual_lines):
+        return False, []
+    engine = model.Engine()
+    notes = []
+    for step, want, got in zip(script_steps(script), expected_lines, actual_lines):
+        try:
+            engine.step(step)
+            pending = engine.pending
+        except ValueError:
+            pending = None
+        want_out = json.loads(want)
+        if want != got:
+            got_out = json.loads(got)
+            differing = {k for k in want_out.keys() | got_out.keys() if want_out.get(k) != got_out.get(k)}
+            if (pending is None or pending.exact() or differing != {"display"}
+                    or pending.classify(got_out["display"]) is None):
+                return False, []
+            notes.append("%s: %s where the golden has %s (the processor's last digits)"
+                         % (step, got_out["display"], want_out["display"]))
+        engine.adopt(want_out)
+    return True, notes
 
 
 def main():
@@ -26,7 +67,7 @@ def main():
     parser.add_argument("--stderr", default=None)
     args = parser.parse_args()
 
-    env = dict(os.environ, LC_ALL="C", QT_QPA_PLATFORM="offscreen")
+    env = dict(os.environ, LC_ALL="C")
     run = subprocess.run([args.tool, args.script], env=env, capture_output=True, timeout=120)
     actual = run.stdout.decode("utf-8", "replace")
     errors = run.stderr.decode("utf-8", "replace")
@@ -40,7 +81,10 @@ def main():
     if args.stderr is not None and args.stderr not in errors:
         print(f"standard error does not mention {args.stderr!r}")
         ok = False
-    if actual != expected:
+    tolerated, notes = (False, []) if actual == expected else processor_bits_only(args.script, expected, actual)
+    for note in notes:
+        print("accepted " + note)
+    if actual != expected and not tolerated:
         print(f"transcript differs from {os.path.basename(args.expected)}:")
         sys.stdout.writelines(difflib.unified_diff(
             expected.splitlines(keepends=True), actual.splitlines(keepends=True),

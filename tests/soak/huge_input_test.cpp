@@ -3,13 +3,9 @@
 // The display field with texts too long for the conversion error to quote, up to a paste
 // of 10 MB: the keys that need a number fail with the right message, the text stays whole,
 // and the window goes on working. How long it takes is measured by bench_huge_input.
-#include "core/fpu.h"
-#include "core/numbertext.h"
-#include "form/unit1.h"
-#include "platform/application.h"
-#include "platform/presenter.h"
+#include "uitest.h"
 
-#include <gtest/gtest.h>
+#include "form/unit1.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -22,62 +18,24 @@
 #include <iostream>
 #include <string_view>
 
-// Readable failure messages, with long texts cut short.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << (text.size() > 80 ? text.left(80).toStdString() + "...\" (" + std::to_string(text.size()) + " characters)"
-                                    : text.toStdString() + '"');
-}
-inline void PrintTo(const QStringList &list, std::ostream *os)
-{
-    *os << '[';
-    for (const QString &text : list) {
-        PrintTo(text, os);
-        *os << ' ';
-    }
-    *os << ']';
-}
-
 namespace {
-
-class RecordingPresenter : public platform::Presenter
-{
-public:
-    void errorBox(const QString &, const QString &text) override { errors.push_back(text); }
-    void messageDialog(const QString &, const QString &) override {}
-    void popupMenu(QMenu *menu, const QPoint &, platform::MenuKind kind) override
-    {
-        if (kind == platform::MenuKind::Edit && onEditMenu)
-            onEditMenu(menu);
-    }
-    QStringList errors;
-    std::function<void(QMenu *)> onEditMenu;
-};
 
 const QString kTooLong = QStringLiteral("Format result longer than 4096 characters.");
 
-class HugeInput : public testing::Test
+// The window tests' fixture, with the clipboard emptied afterwards.
+class HugeInput : public uitest::FormTest
 {
 protected:
     void SetUp() override
     {
-        Unit1::OperationCode.clear();
-        Unit1::StoredOperand = Unit1::ResultValue = Unit1::MemoryValue = 0.0L;
-        Unit1::CommaEntered = false;
-        core::setDecimalSeparator(',');
-        auto owned = std::make_unique<RecordingPresenter>();
-        recorder = owned.get();
-        Application->setPresenter(std::move(owned));
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        FormTest::SetUp();
+        form = &FormTest::form();
+        recorder = &FormTest::recorder();
     }
 
     void TearDown() override
     {
-        form.reset();
-        Application->setPresenter(std::make_unique<platform::WidgetPresenter>());
+        FormTest::TearDown();
         QGuiApplication::clipboard()->clear();
     }
 
@@ -92,13 +50,13 @@ protected:
 
     void click(TButton *key)
     {
-        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, key->mapTo(form.get(), key->rect().center()));
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, key->mapTo(form, key->rect().center()));
     }
 
     QString display() const { return form->Edit1->text(); }
 
-    std::unique_ptr<TForm1> form;
-    RecordingPresenter *recorder = nullptr;
+    TForm1 *form = nullptr;
+    uitest::RecordingPresenter *recorder = nullptr;
 };
 
 // Up to 4058 characters the message quotes the text; from 4059 on it would pass 4096
@@ -317,14 +275,16 @@ TEST_F(LongText, EditMenuCutsCopiesAndUndoesOnALongText)
     ASSERT_EQ(form->Edit1->selectedText(), QStringLiteral("tail"));
     auto rightClickChoosing = [this](const char *name) {
         bool found = false;
-        recorder->onEditMenu = [&](QMenu *menu) {
+        recorder->onMenu = [&](QMenu *menu, platform::MenuKind kind) {
+            if (kind != platform::MenuKind::Edit)
+                return;
             QAction *action = menu->findChild<QAction *>(QLatin1String(name));
             found = action && action->isEnabled();
             if (found)
                 action->trigger();
         };
         QTest::mouseClick(form->Edit1, Qt::RightButton, {}, QPoint(10, form->Edit1->height() / 2));
-        recorder->onEditMenu = nullptr;
+        recorder->onMenu = nullptr;
         return found;
     };
     EXPECT_TRUE(rightClickChoosing("edit-copy"));
@@ -457,13 +417,3 @@ TEST_F(LongText, DropAndInputMethodCarryAShortTextAcrossTheLimit)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    core::fpu::restoreStartupState();
-    TApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -156,7 +156,7 @@ def main():
 
     rng = random.Random(args.seed)
     runtime = tempfile.mkdtemp(prefix="kalkulator-soak-")
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C", XDG_RUNTIME_DIR=runtime)
+    env = dict(os.environ, LC_ALL="C", XDG_RUNTIME_DIR=runtime)
     process = subprocess.Popen([args.replay], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, env=env)
     answered = [0]

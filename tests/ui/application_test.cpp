@@ -3,8 +3,9 @@
 // The application shell: its title, the error box and its text, the start-up failure
 // text, the credit dialog, and the separator read again when the locale changes.
 #include "uitest.h"
+#include "commalocale.h"
 
-#include "core/numbertext.h"
+#include "platform/separator.h"
 #include "platform/application.h"
 
 #include <QAbstractButton>
@@ -12,8 +13,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
-
-#include <locale.h>
 
 using uitest::FormTest;
 
@@ -173,31 +172,28 @@ TEST_F(ShellTest, CreditDialogFromTheWindowMenuClosesWithEnterOrEscape)
 // separator again, from the real locale; the next conversion uses it.
 TEST_F(ShellTest, LocaleChangeReadsTheSeparatorAgain)
 {
-    if (locale_t comma = newlocale(LC_NUMERIC_MASK, "pl_PL.UTF-8", locale_t(0)))
-        freelocale(comma);
-    else
-        GTEST_SKIP() << "the locale pl_PL.UTF-8 is not installed (localedef -i pl_PL -f UTF-8 pl_PL.UTF-8)";
+    SKIP_WITHOUT_COMMA_LOCALE();
 
     struct LcAllGuard
     {
         QByteArray saved = qgetenv("LC_ALL");
         ~LcAllGuard() { saved.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", saved); }
     } lcAllGuard;
-    Application->systemDecimalSeparator = core::localeDecimalSeparator;
+    Application->systemDecimalSeparator = platform::localeDecimalSeparator;
     auto localeChanges = [](const char *name) {
         qputenv("LC_ALL", name);
         QEvent notice(QEvent::LocaleChange);
         QCoreApplication::sendEvent(Application, &notice);
     };
 
-    localeChanges("pl_PL.UTF-8");
-    EXPECT_EQ(core::decimalSeparator(), ',');
+    localeChanges(testsupport::kCommaLocale);
+    EXPECT_EQ(platform::decimalSeparator(), ',');
     form().Edit1->setText(QStringLiteral("2,5"));
     click(QStringLiteral("+/-"));
     EXPECT_EQ(display(), QStringLiteral("-2,5"));
 
     localeChanges("C");
-    EXPECT_EQ(core::decimalSeparator(), '.');
+    EXPECT_EQ(platform::decimalSeparator(), '.');
     click(QStringLiteral("+/-"));
     EXPECT_EQ(display(), QStringLiteral("-2,5"));
     EXPECT_EQ(recorder().errors, QStringList{QStringLiteral("'-2,5' is not a valid floating point value.")});

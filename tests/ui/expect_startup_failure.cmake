@@ -5,7 +5,7 @@
 # followed by MESSAGE with its full stop.
 #   cmake -DPROGRAM=... -DFIXTURE=... -DMESSAGE=... -P expect_startup_failure.cmake
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${PROGRAM} ${FIXTURE}
+    COMMAND ${PROGRAM} ${FIXTURE}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
     ERROR_VARIABLE errors)

@@ -21,40 +21,9 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
-
-// The boxes, dialogs and menus of one step, recorded instead of shown.
-class RecordingPresenter : public platform::Presenter
-{
-public:
-    void errorBox(const QString &, const QString &text) override { errors.push_back(text); }
-    void messageDialog(const QString &title, const QString &text) override { dialog = {title, text}; }
-    void popupMenu(QMenu *menu, const QPoint &, platform::MenuKind kind) override
-    {
-        menus.push_back(kind == platform::MenuKind::Edit ? "edit" : "window");
-        if (kind == platform::MenuKind::Window && !choice.isEmpty()) {
-            const QString chosen = std::exchange(choice, QString());
-            for (QAction *action : menu->actions()) {
-                if (action->objectName() == chosen)
-                    action->trigger();
-            }
-        }
-    }
-
-    void clear()
-    {
-        errors.clear();
-        menus.clear();
-        dialog.reset();
-        choice.clear();
-    }
-
-    QStringList errors;
-    std::vector<const char *> menus;
-    std::optional<std::pair<QString, QString>> dialog;
-    QString choice; // the item to choose from the next window menu
-};
 
 void appendJson(std::string &out, const QString &text)
 {
@@ -82,7 +51,20 @@ void appendJson(std::string &out, const QString &text)
 class Replay
 {
 public:
-    Replay(TForm1 &form, RecordingPresenter &recorder) : m_form(form), m_recorder(recorder) {}
+    // The boxes, dialogs and menus of one step are recorded instead of shown; the item
+    // chosen from the next window menu, if any, is triggered when that menu opens.
+    Replay(TForm1 &form, platform::RecordingPresenter &recorder) : m_form(form), m_recorder(recorder)
+    {
+        m_recorder.onMenu = [this](QMenu *menu, platform::MenuKind kind) {
+            if (kind != platform::MenuKind::Window || m_choice.isEmpty())
+                return;
+            const QString chosen = std::exchange(m_choice, QString());
+            for (QAction *action : menu->actions()) {
+                if (action->objectName() == chosen)
+                    action->trigger();
+            }
+        };
+    }
 
     // Runs one step; returns an error text for a malformed one.
     std::optional<std::string> step(const std::string &line)
@@ -91,6 +73,7 @@ public:
         const std::string command = line.substr(0, space);
         const QString argument = space == std::string::npos ? QString() : QString::fromStdString(line.substr(space + 1));
         m_recorder.clear();
+        m_choice.clear();
         m_showState = false;
 
         if (command == "click" || command == "dblclick") {
@@ -122,8 +105,9 @@ public:
         } else if (command == "display") {
             m_form.Edit1->setText(argument);
         } else if (command == "separator") {
-            if (argument.size() != 1 || argument[0].unicode() > 0xFF)
-                return "the separator is one 8-bit character";
+            // The display is UTF-8; a separator byte above 0x7F would split its characters.
+            if (argument.size() != 1 || argument[0].unicode() > 0x7F)
+                return "the separator is one ASCII character";
             const char separator = char(argument[0].unicode());
             Application->systemDecimalSeparator = [separator] { return separator; };
             QEvent notice(QEvent::LocaleChange);
@@ -131,7 +115,7 @@ public:
         } else if (command == "about") {
             if (!argument.isEmpty())
                 return "about takes nothing after it";
-            m_recorder.choice = QStringLiteral("Oprogramie1");
+            m_choice = QStringLiteral("Oprogramie1");
             mouse(m_form.client(), Qt::RightButton, QPoint(2, 2));
         } else if (command == "state") {
             if (!argument.isEmpty())
@@ -166,14 +150,15 @@ public:
         if (!m_recorder.menus.empty()) {
             out += ", \"menus\": [";
             for (std::size_t i = 0; i < m_recorder.menus.size(); ++i)
-                out += std::string(i ? ", \"" : "\"") + m_recorder.menus[i] + '"';
+                out += std::string(i ? ", \"" : "\"") +
+                       (m_recorder.menus[i] == platform::MenuKind::Edit ? "edit" : "window") + '"';
             out += ']';
         }
-        if (m_recorder.dialog) {
+        if (!m_recorder.dialogs.empty()) {
             out += ", \"dialog\": {\"title\": ";
-            appendJson(out, m_recorder.dialog->first);
+            appendJson(out, m_recorder.dialogs.back().title);
             out += ", \"text\": ";
-            appendJson(out, m_recorder.dialog->second);
+            appendJson(out, m_recorder.dialogs.back().text);
             out += '}';
         }
         if (m_showState) {
@@ -188,15 +173,7 @@ public:
     }
 
 private:
-    TButton *keyCaptioned(const QString &caption) const
-    {
-        for (int i = 0; i < m_form.GroupBox1->ControlCount(); ++i) {
-            auto *key = qobject_cast<TButton *>(m_form.GroupBox1->Controls(i));
-            if (key && key->Caption() == caption)
-                return key;
-        }
-        return nullptr;
-    }
+    TButton *keyCaptioned(const QString &caption) const { return m_form.GroupBox1->keyCaptioned(caption); }
 
     QWidget *controlNamed(const QString &name) const
     {
@@ -273,7 +250,8 @@ private:
     }
 
     TForm1 &m_form;
-    RecordingPresenter &m_recorder;
+    platform::RecordingPresenter &m_recorder;
+    QString m_choice; // the item to choose from the next window menu
     bool m_showState = false;
 };
 
@@ -299,8 +277,8 @@ int main(int argc, char *argv[])
     int qtArgc = 1;
     TApplication application(qtArgc, argv);
     core::fpu::restoreStartupState();
-    auto recorder = std::make_unique<RecordingPresenter>();
-    RecordingPresenter &recording = *recorder;
+    auto recorder = std::make_unique<platform::RecordingPresenter>();
+    platform::RecordingPresenter &recording = *recorder;
     Application->setPresenter(std::move(recorder));
 
     TForm1 form;

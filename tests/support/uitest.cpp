@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "uitest.h"
 
-#include "core/numbertext.h"
+#include "platform/separator.h"
 #include "platform/application.h"
 
 #include <QApplication>
@@ -11,22 +11,6 @@
 #include <QTimer>
 
 namespace uitest {
-
-void RecordingPresenter::errorBox(const QString &title, const QString &text)
-{
-    errorTitles.push_back(title);
-    errors.push_back(text);
-}
-
-void RecordingPresenter::messageDialog(const QString &title, const QString &text)
-{
-    dialogs.push_back({title, text});
-}
-
-void RecordingPresenter::popupMenu(QMenu *, const QPoint &, platform::MenuKind kind)
-{
-    menus.push_back(kind);
-}
 
 PresenterGuard::PresenterGuard(std::unique_ptr<platform::Presenter> presenter)
 {
@@ -39,14 +23,14 @@ PresenterGuard::~PresenterGuard()
 }
 
 SeparatorGuard::SeparatorGuard()
-    : m_separator(core::decimalSeparator()), m_source(Application->systemDecimalSeparator)
+    : m_separator(platform::decimalSeparator()), m_source(Application->systemDecimalSeparator)
 {
 }
 
 SeparatorGuard::~SeparatorGuard()
 {
     Application->systemDecimalSeparator = m_source;
-    core::setDecimalSeparator(m_separator);
+    platform::setDecimalSeparator(m_separator);
 }
 
 void resetCalculatorState()
@@ -73,7 +57,7 @@ void FormTest::SetUp()
 {
     resetCalculatorState();
     m_separatorGuard = std::make_unique<SeparatorGuard>();
-    core::setDecimalSeparator(',');
+    platform::setDecimalSeparator(',');
     auto recorder = std::make_unique<RecordingPresenter>();
     m_recorder = recorder.get();
     m_presenterGuard = std::make_unique<PresenterGuard>(std::move(recorder));
@@ -99,12 +83,10 @@ void FormTest::openForm(const QString &description)
 
 TButton *FormTest::key(const QString &caption) const
 {
-    for (TButton *button : m_form->findChildren<TButton *>()) {
-        if (button->Caption() == caption)
-            return button;
-    }
-    ADD_FAILURE() << "no key is captioned " << caption.toStdString();
-    return nullptr;
+    TButton *found = m_form->GroupBox1->keyCaptioned(caption);
+    if (!found)
+        ADD_FAILURE() << "no key is captioned " << caption.toStdString();
+    return found;
 }
 
 QString FormTest::display() const

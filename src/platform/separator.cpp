@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "numbertext.h"
+#include "separator.h"
 
 #include <atomic>
 #include <langinfo.h>
 #include <locale.h>
 
-namespace core {
+namespace platform {
 namespace {
 
 // The process's separator; -1 until it is first needed or set.
@@ -43,4 +43,4 @@ void setDecimalSeparator(char separator)
     g_separator.store(static_cast<unsigned char>(separator), std::memory_order_relaxed);
 }
 
-} // namespace core
+} // namespace platform

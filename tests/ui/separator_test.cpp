@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "support.h"
+#include "commalocale.h"
+
+#include "core/errors.h"
 
 #include "core/numbertext.h"
+#include "platform/separator.h"
+
+#include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -40,8 +45,7 @@ public:
     IgnoreLibraryLeaks &operator=(const IgnoreLibraryLeaks &) = delete;
 };
 
-// A real comma locale; CI generates it with `localedef -i pl_PL -f UTF-8 pl_PL.UTF-8`.
-constexpr const char *kCommaLocale = "pl_PL.UTF-8";
+using testsupport::kCommaLocale;
 
 // Saves the locale variables of the environment and puts them back afterwards.
 class EnvironmentGuard
@@ -81,11 +85,11 @@ private:
 class LocaleGuard
 {
 public:
-    LocaleGuard() : m_locale(std::setlocale(LC_ALL, nullptr)), m_separator(core::decimalSeparator()) {}
+    LocaleGuard() : m_locale(std::setlocale(LC_ALL, nullptr)), m_separator(platform::decimalSeparator()) {}
     ~LocaleGuard()
     {
         std::setlocale(LC_ALL, m_locale.c_str());
-        core::setDecimalSeparator(m_separator);
+        platform::setDecimalSeparator(m_separator);
     }
     LocaleGuard(const LocaleGuard &) = delete;
     LocaleGuard &operator=(const LocaleGuard &) = delete;
@@ -95,18 +99,9 @@ private:
     char m_separator;
 };
 
-bool commaLocaleInstalled()
-{
-    const locale_t locale = newlocale(LC_NUMERIC_MASK, kCommaLocale, static_cast<locale_t>(nullptr));
-    if (locale == static_cast<locale_t>(nullptr))
-        return false;
-    freelocale(locale);
-    return true;
-}
-
 TEST(DecimalSeparator, ComesFromTheEnvironmentsLocale)
 {
-    ASSERT_TRUE(commaLocaleInstalled()) << "generate it: localedef -i pl_PL -f UTF-8 " << kCommaLocale;
+    SKIP_WITHOUT_COMMA_LOCALE();
     struct Case
     {
         const char *variable;
@@ -128,7 +123,7 @@ TEST(DecimalSeparator, ComesFromTheEnvironmentsLocale)
         EnvironmentGuard environment;
         if (c.variable)
             setenv(c.variable, c.value, 1);
-        EXPECT_EQ(core::localeDecimalSeparator(), c.separator);
+        EXPECT_EQ(platform::localeDecimalSeparator(), c.separator);
     }
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before) << "the process's locale was changed";
 }
@@ -156,38 +151,38 @@ TEST(DecimalSeparator, OfMoreThanOneCharacterGivesTheFullStop)
         ASSERT_NE(locale, static_cast<locale_t>(nullptr));
         EXPECT_STREQ(nl_langinfo_l(RADIXCHAR, locale), "\xD9\xAB");
         freelocale(locale);
-        EXPECT_EQ(core::localeDecimalSeparator(), '.');
+        EXPECT_EQ(platform::localeDecimalSeparator(), '.');
     }
     std::filesystem::remove_all(directory);
 }
 
 TEST(DecimalSeparator, IsSetAndReadAgainOnDemand)
 {
-    ASSERT_TRUE(commaLocaleInstalled());
+    SKIP_WITHOUT_COMMA_LOCALE();
     LocaleGuard locale;
     EnvironmentGuard environment;
-    core::setDecimalSeparator('.');
-    EXPECT_EQ(core::decimalSeparator(), '.');
+    platform::setDecimalSeparator('.');
+    EXPECT_EQ(platform::decimalSeparator(), '.');
     // The user's settings change while the program runs; the new separator applies once
     // it is read again.
     setenv("LC_ALL", kCommaLocale, 1);
-    EXPECT_EQ(core::decimalSeparator(), '.');
-    core::setDecimalSeparator(core::localeDecimalSeparator());
-    EXPECT_EQ(core::decimalSeparator(), ',');
-    EXPECT_EQ(core::numberToText(1.5L, core::decimalSeparator()), "1,5");
-    EXPECT_EQ(core::textToNumber("1,5", core::decimalSeparator()), 1.5L);
+    EXPECT_EQ(platform::decimalSeparator(), '.');
+    platform::setDecimalSeparator(platform::localeDecimalSeparator());
+    EXPECT_EQ(platform::decimalSeparator(), ',');
+    EXPECT_EQ(core::numberToText(1.5L, platform::decimalSeparator()), "1,5");
+    EXPECT_EQ(core::textToNumber("1,5", platform::decimalSeparator()), 1.5L);
 }
 
 // Qt sets the process's C locale from the environment; the conversions must not follow it.
 TEST(DecimalSeparator, ConversionsIgnoreTheProcessLocale)
 {
-    ASSERT_TRUE(commaLocaleInstalled());
+    SKIP_WITHOUT_COMMA_LOCALE();
     LocaleGuard locale;
-    core::setDecimalSeparator('.');
+    platform::setDecimalSeparator('.');
     ASSERT_NE(std::setlocale(LC_ALL, kCommaLocale), nullptr);
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 
-    EXPECT_EQ(core::decimalSeparator(), '.');
+    EXPECT_EQ(platform::decimalSeparator(), '.');
     EXPECT_EQ(core::numberToText(1.5L, '.'), "1.5");
     EXPECT_EQ(core::numberToText(-1.25E-7L, '.'), "-1.25E-7");
     EXPECT_EQ(core::numberToText(1234567.5L, ','), "1234567,5");

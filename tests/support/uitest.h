@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-// What the window tests share: a presenter that records boxes, dialogs and menus instead
+// What the window tests share (the kalkulator_test_ui library): a presenter that records boxes, dialogs and menus instead
 // of showing them, a fixture that opens a fresh calculator window on a fresh calculator
 // state, and user input through the real widgets.
 #pragma once
@@ -16,17 +16,28 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QTimer;
 class QWidget;
 
 // Readable failure messages for the Qt values the tests compare.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+// Long texts are cut short.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    if (text.size() > 80)
+        *os << '"' << text.left(80).toStdString() << "...\" (" << text.size() << " characters)";
+    else
+        *os << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList &list, std::ostream *os)
 {
-    *os << '[' << list.join(QStringLiteral("\", \"")).prepend(QLatin1Char('"')).append(QLatin1Char('"')).toStdString()
-        << ']';
+    *os << '[';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i)
+            *os << ", ";
+        PrintTo(list[i], os);
+    }
+    *os << ']';
 }
 inline void PrintTo(const QPoint &p, std::ostream *os) { *os << '(' << p.x() << ", " << p.y() << ')'; }
 inline void PrintTo(const QSize &s, std::ostream *os) { *os << s.width() << 'x' << s.height(); }
@@ -37,24 +48,9 @@ inline void PrintTo(const QRect &r, std::ostream *os)
 
 namespace uitest {
 
-class RecordingPresenter : public platform::Presenter
-{
-public:
-    struct Dialog
-    {
-        QString title;
-        QString text;
-    };
-
-    void errorBox(const QString &title, const QString &text) override;
-    void messageDialog(const QString &title, const QString &text) override;
-    void popupMenu(QMenu *menu, const QPoint &globalPos, platform::MenuKind kind) override;
-
-    QStringList errorTitles;
-    QStringList errors;
-    std::vector<Dialog> dialogs;
-    std::vector<platform::MenuKind> menus;
-};
+// Boxes, dialogs and menus are recorded instead of shown (errors, errorTitles, dialogs,
+// menus; onMenu acts on a menu as it opens).
+using RecordingPresenter = platform::RecordingPresenter;
 
 // Installs `presenter` as the application's and puts the default one back when it ends.
 class PresenterGuard

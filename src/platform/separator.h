@@ -1,0 +1,17 @@
+// The decimal separator that the keys hand to the two number conversions, and where it
+// comes from: the user's locale, read at start-up and again when the system's settings
+// change (TApplication notices that). The numeric core keeps none of this.
+#pragma once
+
+namespace platform {
+
+// The separator the keys use now; read from the user's locale the first time it is needed.
+char decimalSeparator();
+void setDecimalSeparator(char separator);
+
+// Reads the separator of the environment's locale afresh (LC_ALL, LC_NUMERIC, LANG): the
+// C library's LC_NUMERIC decimal point of the locale the environment names, or a full stop
+// when that is not one character. The process's own C locale is neither read nor changed.
+char localeDecimalSeparator();
+
+} // namespace platform

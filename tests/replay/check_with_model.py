@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Checks a golden transcript against the independent engine model of tests/differential.
+
+    check_with_model.py SCRIPT EXPECTED
+
+The .expected files are kalkulator-replay's own output; this plays each script's steps
+through model.py instead and compares every line of EXPECTED with it: the display, the
+memory indicator, the focus, the error boxes and, at `state` steps, every unit-level
+variable, as the differential test compares the program. Results whose last bits the
+processor decides ("cos", "sin", "ln", "log" near a rounding boundary of the shown
+digits) must lie within the model's bounds rather than equal one text. Steps the model
+does not cover (typing and editing inside the display field) take the golden's display
+and are counted; a transcript that ends early must end at a step the tool refuses.
+Exit code 0 when the golden agrees with the model, 1 otherwise.
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "differential"))
+import differential  # noqa: E402
+import model  # noqa: E402
+
+
+def script_steps(path):
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            line = line.rstrip("\r")
+            if line and not line.startswith("#"):
+                yield line
+
+
+def main():
+    script, expected_path = sys.argv[1], sys.argv[2]
+    steps = list(script_steps(script))
+    with open(expected_path, encoding="utf-8") as f:
+        outs = [json.loads(line) for line in f.read().splitlines()]
+    if len(outs) > len(steps):
+        print("%d transcript lines for %d steps" % (len(outs), len(steps)))
+        return 1
+
+    engine = model.Engine()            # the tool starts under the C locale: "."
+    tally = differential.Tally()
+    problems = []
+    unmodelled = 0
+    for number, (step, out) in enumerate(zip(steps, outs), 1):
+        before = tally.comparisons
+        diffs = differential.compare_step(engine, step, out, tally)
+        if diffs and diffs[0][0] == "modelled":
+            unmodelled += 1
+            engine.adopt(out)
+            continue
+        if diffs:
+            for field, want, got in diffs:
+                problems.append("line %d (%s): %s is %s, the model says %s"
+                                % (number, step, field, differential._short(got), differential._short(want)))
+            engine.adopt(out)
+        assert tally.comparisons > before
+    if len(outs) < len(steps):
+        refused = steps[len(outs)]
+        try:
+            engine.step(refused)
+            problems.append("the transcript stops before %r, which is a valid step" % refused)
+        except model.MalformedStep:
+            pass
+        except ValueError:
+            problems.append("the transcript stops before %r, which the model cannot tell" % refused)
+
+    tolerated = sum(tally.tolerated.values())
+    print("%s: %d steps, %d comparisons, %d within the processor's bounds, %d not modelled"
+          % (os.path.basename(expected_path), len(outs), tally.comparisons, tolerated, unmodelled))
+    for problem in problems:
+        print("  " + problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,20 @@
+// The one test main. Every test starts from the unit's start-up state, as the program
+// does; the window tests (KALKULATOR_TEST_APPLICATION) also get the program's own
+// application object, which handlers reach through the global Application. The headless
+// platform comes from the tests' environment (CMake), not from here.
+#include "core/fpu.h"
+#ifdef KALKULATOR_TEST_APPLICATION
+#include "platform/application.h"
+#endif
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    core::fpu::restoreStartupState(); // as the program starts
+#ifdef KALKULATOR_TEST_APPLICATION
+    TApplication application(argc, argv);
+#endif
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
