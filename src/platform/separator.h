@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The decimal separator that the keys hand to the two number conversions, and where it
 // comes from: the user's locale, read at start-up and again when the system's settings
 // change (TApplication notices that). The numeric core keeps none of this.

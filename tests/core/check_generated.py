@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """Checks that a generated file still is what its generator writes.
 
     check_generated.py GENERATOR OUTPUT

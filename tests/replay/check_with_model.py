@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """Checks a golden transcript against the independent engine model of tests/differential.
 
     check_with_model.py SCRIPT EXPECTED

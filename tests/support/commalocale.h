@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The real comma locale that the separator tests read. `make locale` (and so `make test`)
 // generates it; a test that needs it skips, always with the same reason, where it is
 // missing.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The one test main. Every test starts from the unit's start-up state, as the program
 // does; the window tests (KALKULATOR_TEST_APPLICATION) also get the program's own
 // application object, which handlers reach through the global Application. The headless
