@@ -39,12 +39,23 @@ OTHER_LICENSES = {
     "data/org.example.Kalkulator.metainfo.xml": "CC0-1.0",
 }
 
-# Covered by .reuse/dep5, or licence texts themselves.
-SKIP = [
-    "LICENSE", "LICENSES/*", ".reuse/dep5",
-    "*.png", "*.json", "fuzz/corpus/*", "data/changelog",
-    "tests/replay/*.expected", "tests/replay/malformed.txt", "tests/ui/fixtures/*.form",
-]
+# The licence texts themselves; the files that .reuse/dep5 covers are added from it.
+SKIP = ["LICENSE", "LICENSES/*", ".reuse/dep5"]
+
+
+def dep5_patterns(path=".reuse/dep5"):
+    """The patterns of the "Files:" fields of `path`, continuation lines included."""
+    patterns, in_files = [], False
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("Files:"):
+                in_files = True
+                patterns += line[len("Files:"):].split()
+            elif in_files and line.startswith((" ", "\t")) and line.strip():
+                patterns += line.split()
+            else:
+                in_files = False
+    return patterns
 
 # Comment syntax: (line start, line end), by file name and then by extension.
 HASH = ("# ", "")
@@ -100,9 +111,10 @@ def main():
     files = subprocess.run(["git", "ls-files", "-z"], check=True,
                            capture_output=True, text=True).stdout.split("\0")
 
+    skip = SKIP + dep5_patterns()
     missing, unknown = [], []
     for path in filter(None, files):
-        if os.path.islink(path) or any(fnmatch.fnmatch(path, p) for p in SKIP):
+        if os.path.islink(path) or any(fnmatch.fnmatch(path, p) for p in skip):
             continue
         try:
             with open(path, encoding="utf-8", newline="") as f:
