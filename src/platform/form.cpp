@@ -40,6 +40,10 @@ std::string describe(const platform::FormNode &node)
 // that captions fit the small keys at the designed pixel heights. The list starts at the
 // first of them that is installed: Qt would otherwise ask fontconfig for the fallbacks of
 // a missing family before it tries the next one, only to find that one first anyway.
+// Where one of them is installed, the font names that one alone: with more than one
+// family Qt asks fontconfig for the fallbacks of the first as it loads each size, though
+// they serve only characters the font lacks; with one, it asks the first time such a
+// character is drawn.
 QFont makeFont(const QString &family, int pixelHeight)
 {
     static QHash<QString, QStringList> listFor;
@@ -52,7 +56,7 @@ QFont makeFont(const QString &family, int pixelHeight)
             return installed.contains(candidate, Qt::CaseInsensitive);
         });
         if (first != candidates.cend())
-            candidates.erase(candidates.cbegin(), first);
+            candidates = QStringList{*first};
         known = listFor.insert(family, candidates);
     }
     QFont font;

@@ -5,6 +5,9 @@
 #include "uitest.h"
 
 #include <QFile>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QImage>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -117,6 +120,31 @@ TEST_F(WindowTest, ScrollsWhenSmallerThanItsControlsAndKeepsThemInPlaceWhenLarge
     EXPECT_EQ(placeOf(form().Edit1), edit);
     EXPECT_EQ(placeOf(form().Button28), log);
     EXPECT_EQ(form().GroupBox1->size(), QSize(241, 193));
+}
+
+// The window's fonts name one family, but a character that family lacks is still drawn,
+// from a fallback font that has it, in the display as on the keys.
+TEST_F(WindowTest, CharactersTheFontLacksComeFromAFallbackFont)
+{
+    const QChar sun(0x2600); // BLACK SUN WITH RAYS: DejaVu Sans has it, Liberation Sans not
+    for (QWidget *control : {static_cast<QWidget *>(form().Edit1), static_cast<QWidget *>(form().Button1)}) {
+        const QFont font = control->font();
+        const QRawFont primary = QRawFont::fromFont(font);
+        if (primary.supportsCharacter(sun))
+            GTEST_SKIP() << primary.familyName().toStdString() << " has the character itself";
+        QTextLayout layout(QStringLiteral("1") + sun, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        bool fromFallback = false;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            const bool drawn = !run.glyphIndexes().isEmpty() && run.glyphIndexes().constFirst() != 0;
+            if (drawn && run.rawFont().familyName() != primary.familyName())
+                fromFallback = true;
+        }
+        EXPECT_TRUE(fromFallback) << control->objectName().toStdString() << ": no fallback for U+2600 from "
+                                  << primary.familyName().toStdString();
+    }
 }
 
 } // namespace
