@@ -27,7 +27,7 @@ public:
     virtual void popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind kind) = 0;
 };
 
-// The real thing: QMessageBox and QMenu::exec.
+// The real thing: MessageBox (messagebox.h) and QMenu::exec.
 class WidgetPresenter : public Presenter
 {
 public:
