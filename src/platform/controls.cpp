@@ -77,7 +77,13 @@ void TButton::keyPressEvent(QKeyEvent *event)
 
     if (modifiers & Qt::AltModifier)
         return;
-    deliverCharacters(event->text());
+    if (!deliverCharacters(event->text())) {
+        // The character's action failed and its error box has had the keyboard: the
+        // Space's release went there, so the key is not left drawn pressed.
+        if (isDown())
+            setDown(false);
+        return;
+    }
     if (key == Qt::Key_Space)
         QPushButton::keyPressEvent(event); // pressed now, clicked on release
 }
@@ -95,15 +101,19 @@ void TButton::focusOutEvent(QFocusEvent *event)
     QPushButton::focusOutEvent(event);
 }
 
-void TButton::deliverCharacters(const QString &text)
+bool TButton::deliverCharacters(const QString &text)
 {
+    bool completed = true;
     if (!OnKeyPress)
-        return;
+        return completed;
     for (const QChar c : text) {
-        // An 8-bit character code; what has none arrives as '?'.
+        // An 8-bit character code; what has none arrives as '?'. Each character is a
+        // message of its own: one that fails does not keep the next from arriving.
         char key = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
-        platform::invokeHandler([this, &key] { OnKeyPress(this, key); });
+        if (!platform::invokeHandler([this, &key] { OnKeyPress(this, key); }))
+            completed = false;
     }
+    return completed;
 }
 
 TLabel::TLabel(QWidget *parent) : QLabel(parent)

@@ -429,6 +429,14 @@ bool TEdit::longTextKey(QKeyEvent *event)
 
 void TEdit::keyPressEvent(QKeyEvent *event)
 {
+    // Shift+F10 opens the field's editing menu, as the context-menu key does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint at = inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, mapToGlobal(at), event->modifiers());
+        contextMenuEvent(&menuEvent);
+        event->accept();
+        return;
+    }
     if (m_long ? longTextKey(event) : (event == QKeySequence::Paste && !isReadOnly()
                                        && becomesLong(QGuiApplication::clipboard()->text().size()))) {
         if (!m_long)

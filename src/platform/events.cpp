@@ -5,13 +5,15 @@
 
 namespace platform {
 
-void invokeHandler(const std::function<void()> &handler)
+bool invokeHandler(const std::function<void()> &handler)
 {
     try {
         handler();
+        return true;
     } catch (const core::Exception &error) {
         core::fpu::restoreStartupState(); // the next key computes normally
         Application->ShowException(error);
+        return false;
     }
 }
 
