@@ -12,7 +12,7 @@
         standard error, not abort or dump core; likewise with a display that does not
         answer.
 
-    window_check.py desktop KALKULATOR openbox|none SCREENSHOT.png
+    window_check.py desktop KALKULATOR openbox|openbox-late|none SCREENSHOT.png
         The window on a desktop, under the openbox window manager (started and ended by
         the check) or under none: the outer rectangle, frame included, is 260x297 at
         519,36 (with openbox the client area is what its frame, _NET_FRAME_EXTENTS, leaves
@@ -21,6 +21,8 @@
         minimise or maximise); no key stays drawn pressed after a box; closing the
         window through the window manager (wmctrl -c) or as its close box does ends the
         program with exit code 0. SCREENSHOT.png gets the window with its frame.
+        openbox-late starts the window manager only once the window is shown, so that
+        the frame becomes known after the window was mapped.
 
 Exit code 77 (skipped) when Xvfb, xdotool, xwininfo, xprop, import or (with openbox)
 openbox or wmctrl is missing.
@@ -332,7 +334,7 @@ def close_box(box, env):
     wait_until("the box to close", lambda: gone(box, env))
 
 
-def check_desktop(program, with_wm, screenshot):
+def check_desktop(program, with_wm, screenshot, late_wm=False):
     tools = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "compare"]
     if with_wm:
         tools += ["openbox", "wmctrl"]
@@ -346,10 +348,14 @@ def check_desktop(program, with_wm, screenshot):
     config = None
     work = tempfile.mkdtemp(prefix="kalkulator-desktop-")
     try:
-        if with_wm:
+        if with_wm and not late_wm:
             openbox, config = start_openbox(env)
         calculator = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         window = find_window("Kalkulator", env)
+        if late_wm:
+            wait_until("the window at 519,36 size 260x297 before the window manager starts",
+                       lambda: geometry(window, env) == (519, 36, 260, 297))
+            openbox, config = start_openbox(env)
 
         # The outer rectangle, once the frame (if any) is known and the client fits it.
         def placed():
@@ -460,8 +466,8 @@ def check_desktop(program, with_wm, screenshot):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "window":
         return check_window(sys.argv[2], sys.argv[3])
-    if len(sys.argv) == 5 and sys.argv[1] == "desktop" and sys.argv[3] in ("openbox", "none"):
-        return check_desktop(sys.argv[2], sys.argv[3] == "openbox", sys.argv[4])
+    if len(sys.argv) == 5 and sys.argv[1] == "desktop" and sys.argv[3] in ("openbox", "openbox-late", "none"):
+        return check_desktop(sys.argv[2], sys.argv[3] != "none", sys.argv[4], late_wm=sys.argv[3] == "openbox-late")
     if len(sys.argv) == 3 and sys.argv[1] == "no-display":
         return check_no_display(sys.argv[2])
     print(__doc__)
