@@ -3,6 +3,7 @@
 #include "application.h"
 #include "controls.h"
 #include "formdescription.h"
+#include "framewatch.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -481,6 +482,7 @@ TForm::TForm(QWidget *parent) : QScrollArea(parent), m_client(new QWidget)
     setWidget(m_client);
     m_client->setObjectName(QStringLiteral("client"));
     qApp->installEventFilter(this);
+    platform::watchWindowProperties();
 }
 
 TForm::~TForm()
@@ -538,8 +540,8 @@ bool TForm::event(QEvent *event)
     const bool handled = QScrollArea::event(event);
     switch (event->type()) {
     // A window manager frames a window after it is mapped, and may change the frame later
-    // on; either way the window is moved within its frame or resized, and Qt reads the
-    // frame's extents anew.
+    // on: it publishes the frame's extents in a property of the window, and moves the
+    // window within its frame.
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:
@@ -547,6 +549,8 @@ bool TForm::event(QEvent *event)
         fitOuterSize();
         break;
     default:
+        if (event->type() == platform::windowPropertyChangeEvent())
+            fitOuterSize();
         break;
     }
     return handled;

@@ -1,5 +1,7 @@
 #include "messagebox.h"
 
+#include "framewatch.h"
+
 #include <QClipboard>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -137,12 +139,14 @@ MessageBox::MessageBox(Icon icon, const QString &title, const QString &text, QWi
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
     QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    m_available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect &available = m_available;
     // What the window manager's frame around the box will take, guessed from the
-    // owner's, with some room for one where none is known yet.
+    // owner's until the box's own is known; some room for one where there is no owner.
     QMargins frame(4, 28, 4, 4);
-    if (owner && owner->windowHandle() && !owner->windowHandle()->frameMargins().isNull())
+    if (owner && owner->windowHandle())
         frame = owner->windowHandle()->frameMargins();
+    m_frameGuess = frame;
 
     auto *layout = new QGridLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -187,12 +191,48 @@ MessageBox::MessageBox(Icon icon, const QString &title, const QString &text, QWi
     }
     layout->addWidget(m_ok, 1, 0, 1, textColumn + 1, Qt::AlignHCenter);
 
-    // Centred on the screen.
     layout->activate();
     adjustSize();
+    watchWindowProperties();
+    centre();
+}
+
+bool MessageBox::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize
+        || type == windowPropertyChangeEvent())
+        centre();
+    return handled;
+}
+
+void MessageBox::centre()
+{
+    if (!m_centring)
+        return;
+    // Once shown, the window's own client position and frame are the ones to trust:
+    // a window manager frames the box only after it is mapped.
+    QWindow *window = isVisible() ? windowHandle() : nullptr;
+    const QMargins frame = window ? window->frameMargins() : m_frameGuess;
+    // While a window manager takes the window in, the extents can read as nonsense.
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return;
+    const QPoint offset(frame.left(), frame.top());
+    const QPoint framePosition = window ? window->geometry().topLeft() - offset : pos();
     const QSize outer = size().grownBy(frame);
-    move(available.left() + (available.width() - outer.width()) / 2,
-         available.top() + std::max(0, (available.height() - outer.height()) / 2));
+    const QPoint at(m_available.left() + (m_available.width() - outer.width()) / 2,
+                    m_available.top() + std::max(0, (m_available.height() - outer.height()) / 2));
+    if (framePosition == at) {
+        // Centred in its real frame: from now on the box is where the user puts it.
+        if (window && !frame.isNull())
+            m_centring = false;
+        return;
+    }
+    if (window)
+        window->setPosition(at + offset);
+    else
+        move(at);
 }
 
 QString MessageBox::text() const

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QMargins>
+#include <QRect>
 
 #include <vector>
 
@@ -70,9 +72,17 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Centres the box, frame included, on the screen: again once the window manager's
+    // frame is known.
+    void centre();
+
+    QRect m_available;
+    QMargins m_frameGuess;
+    bool m_centring = true;
     Icon m_icon;
     MessageText *m_text;
     QPushButton *m_ok;
