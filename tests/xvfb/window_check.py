@@ -200,9 +200,10 @@ def check_no_display(program):
 
 # --- The window on a desktop -------------------------------------------------------------
 
-# Where things are in the client area, by the window's layout: the display field, and the
-# centres of the "+" and "/" keys (the keypad at 8,64, its keys 25x25).
+# Where things are in the client area, by the window's layout: the display field, a spot
+# of the window's free area, and the "+" and "/" keys (the keypad at 8,64, keys 25x25).
 DISPLAY_FIELD = (100, 32)
+FREE_AREA = (240, 8)
 PLUS_KEY = (8 + 104 + 12, 64 + 112 + 12)
 DIVIDE_KEY_RECT = (8 + 104, 64 + 80, 25, 25)
 CONTROLS_EXTENT = (249, 257)  # the keypad's bottom-right corner
@@ -435,6 +436,31 @@ def check_desktop(program, with_wm, screenshot, late_wm=False):
         if differing_pixels(before, after, env) != 0:
             fail("the \"/\" key looks otherwise after the box than before it (drawn pressed?)")
         print("no key drawn pressed after the box")
+
+        # The credit dialog from the window's menu: a dialog of the window like the box,
+        # centred on the screen, closed by its close box.
+        run(["xdotool", "mousemove", "--window", str(window), str(FREE_AREA[0]), str(FREE_AREA[1]),
+             "click", "3"], env)
+        time.sleep(0.5)  # the menu opens
+        run(["xdotool", "key", "Down", "Return"], env)
+        dialog = find_window(os.path.basename(program), env)
+        check_box_hints(dialog, window, env, with_wm)
+
+        def centred():
+            dialog_outer, _ = outer_rect(dialog, env, with_wm)
+            if not dialog_outer:
+                return None
+            centre = (dialog_outer[0] + dialog_outer[2] / 2, dialog_outer[1] + dialog_outer[3] / 2)
+            return (dialog_outer, centre) if abs(centre[0] - 512) <= 2 and abs(centre[1] - 384) <= 2 else None
+        try:
+            wait_until("the credit dialog to be centred on the screen", centred)
+        finally:
+            print("credit dialog outer %s" % (outer_rect(dialog, env, with_wm)[0],))
+        if with_wm:
+            run(["wmctrl", "-i", "-c", hex(dialog)], env)
+        else:
+            send_delete_window(display, dialog)
+        wait_until("the credit dialog to close", lambda: gone(dialog, env))
 
         # Closing: through the window manager, or as a close box does without one.
         if with_wm:
