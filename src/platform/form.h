@@ -38,6 +38,9 @@ public:
     // The outer size, frame included. Where a window manager or Qt's own decoration adds
     // a frame, the client area takes what the frame leaves of it, whenever the frame is
     // learnt or changes, until the window is sized in another way (by the user, say).
+    // Qt knows the frame as the window's frame margins: on X11 those the window manager
+    // publishes, on Wayland those of the decoration Qt draws itself. A Wayland compositor
+    // that draws the frame tells its size to nobody; there the client keeps the size.
     void setOuterSize(const QSize &size);
     // The control that takes the focus as the window first opens.
     void setFirstTabStop(QWidget *control) { m_firstTabStop = control; }
