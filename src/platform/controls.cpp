@@ -77,9 +77,11 @@ void TButton::keyPressEvent(QKeyEvent *event)
 
     if (modifiers & Qt::AltModifier)
         return;
-    if (!deliverCharacters(event->text())) {
-        // The character's action failed and its error box has had the keyboard: the
-        // Space's release went there, so the key is not left drawn pressed.
+    const unsigned boxes = platform::WidgetPresenter::boxesShown();
+    deliverCharacters(event->text());
+    if (platform::WidgetPresenter::boxesShown() != boxes) {
+        // The character's action showed a box, which took the keyboard and with it the
+        // key's release: the key is not left drawn pressed, and no click follows.
         if (isDown())
             setDown(false);
         return;
@@ -101,19 +103,15 @@ void TButton::focusOutEvent(QFocusEvent *event)
     QPushButton::focusOutEvent(event);
 }
 
-bool TButton::deliverCharacters(const QString &text)
+void TButton::deliverCharacters(const QString &text)
 {
-    bool completed = true;
     if (!OnKeyPress)
-        return completed;
+        return;
     for (const QChar c : text) {
-        // An 8-bit character code; what has none arrives as '?'. Each character is a
-        // message of its own: one that fails does not keep the next from arriving.
+        // An 8-bit character code; what has none arrives as '?'.
         char key = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
-        if (!platform::invokeHandler([this, &key] { OnKeyPress(this, key); }))
-            completed = false;
+        platform::invokeHandler([this, &key] { OnKeyPress(this, key); });
     }
-    return completed;
 }
 
 TLabel::TLabel(QWidget *parent) : QLabel(parent)

@@ -43,8 +43,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    // Returns false when the handler failed on any of them (its error has been shown).
-    bool deliverCharacters(const QString &text);
+    void deliverCharacters(const QString &text);
 };
 
 // The single-line display field. Its own editing menu opens from the mouse and from the

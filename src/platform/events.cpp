@@ -5,15 +5,13 @@
 
 namespace platform {
 
-bool invokeHandler(const std::function<void()> &handler)
+void invokeHandler(const std::function<void()> &handler)
 {
     try {
         handler();
-        return true;
     } catch (const core::Exception &error) {
         core::fpu::restoreStartupState(); // the next key computes normally
         Application->ShowException(error);
-        return false;
     }
 }
 

@@ -16,8 +16,7 @@ using TKeyPressEvent = std::function<void(TObject *sender, char &key)>;
 namespace platform {
 
 // Runs a handler; an error that escapes it goes to the application's error display,
-// after the x87 unit is put back in its start-up state. Returns whether the handler ran
-// to its end.
-bool invokeHandler(const std::function<void()> &handler);
+// after the x87 unit is put back in its start-up state.
+void invokeHandler(const std::function<void()> &handler);
 
 } // namespace platform

@@ -28,8 +28,11 @@ QWidget *ownerWindow()
 // would, and the focus would be nowhere until the user clicked. The box is a dialog of
 // that window for the window manager; should the window go while the box is open, the
 // box goes with it.
+unsigned shownBoxes = 0;
+
 void showBox(MessageBox::Icon icon, const QString &title, const QString &text)
 {
+    ++shownBoxes;
     const QPointer<QWidget> previous = QApplication::activeWindow();
     const QPointer<MessageBox> box = new MessageBox(icon, title, text, ownerWindow());
     box->exec();
@@ -39,6 +42,11 @@ void showBox(MessageBox::Icon icon, const QString &title, const QString &text)
 }
 
 } // namespace
+
+unsigned WidgetPresenter::boxesShown()
+{
+    return shownBoxes;
+}
 
 void WidgetPresenter::errorBox(const QString &title, const QString &text)
 {

@@ -34,6 +34,10 @@ public:
     void errorBox(const QString &title, const QString &text) override;
     void messageDialog(const QString &title, const QString &text) override;
     void popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind kind) override;
+
+    // How many boxes and dialogs have been shown so far. Each takes the keyboard while
+    // it is open, so a key whose press opened one never sees its release.
+    static unsigned boxesShown();
 };
 
 } // namespace platform
