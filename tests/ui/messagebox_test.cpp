@@ -115,7 +115,7 @@ protected:
         QRect available, frame, client, text, ok;
         QString text_, spoken, copied;
         Qt::WindowFlags flags;
-        bool transientForTheWindow = false, fixedSize = false, scrolls = false;
+        bool transientForTheWindow = false, fixedSize = false, scrolls = false, okFocused = false;
         int icons = 0;
     };
 
@@ -134,7 +134,9 @@ protected:
             QAccessibleInterface *face = QAccessible::queryAccessibleInterface(box->textWidget());
             seen.spoken = face ? face->text(QAccessible::Name) : QString();
             QGuiApplication::clipboard()->clear();
-            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+            seen.okFocused = box->focusWidget() == box->okButton();
+            // To the focused OK, as the user's keys go; the box takes what it leaves.
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_C, Qt::ControlModifier);
             seen.copied = QGuiApplication::clipboard()->text();
             seen.flags = box->windowFlags();
             seen.transientForTheWindow = box->windowHandle()->transientParent() == form().windowHandle();
@@ -153,6 +155,7 @@ protected:
         EXPECT_FALSE(seen.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(seen.flags & Qt::WindowCloseButtonHint);
         EXPECT_TRUE(seen.fixedSize);
+        EXPECT_TRUE(seen.okFocused);
         // One OK, centred below the text.
         EXPECT_GE(seen.ok.top(), seen.text.bottom());
         EXPECT_LE(std::abs(seen.ok.center().x() - seen.client.center().x()), 1);
