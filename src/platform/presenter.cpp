@@ -10,6 +10,8 @@
 namespace platform {
 namespace {
 
+unsigned shownBoxes = 0; // see WidgetPresenter::boxesShown
+
 // The calculator window that a box belongs to: the active window, else the first window
 // of the application that is shown.
 QWidget *ownerWindow()
@@ -28,8 +30,6 @@ QWidget *ownerWindow()
 // would, and the focus would be nowhere until the user clicked. The box is a dialog of
 // that window for the window manager; should the window go while the box is open, the
 // box goes with it.
-unsigned shownBoxes = 0;
-
 void showBox(MessageBox::Icon icon, const QString &title, const QString &text)
 {
     ++shownBoxes;
