@@ -424,17 +424,27 @@ def check_desktop(program, with_wm, screenshot, late_wm=False):
         click_at(window, divide_centre, env)
         box = find_window(os.path.basename(program), env)
         close_box(box, env)
-        time.sleep(0.3)
         key_rect = (client[0] + DIVIDE_KEY_RECT[0], client[1] + DIVIDE_KEY_RECT[1]) + DIVIDE_KEY_RECT[2:]
         before, after = os.path.join(work, "divide-before.png"), os.path.join(work, "divide-after.png")
-        grab(display, env, key_rect, before)
+
+        def settled():
+            # Two pictures of the key a moment apart are alike once it is repainted.
+            grab(display, env, key_rect, before)
+            time.sleep(0.2)
+            grab(display, env, key_rect, after)
+            return differing_pixels(before, after, env) == 0
+        wait_until("the \"/\" key to be repainted after the box", settled)
         run(["xdotool", "key", "space"], env)
         box = find_window(os.path.basename(program), env)
         close_box(box, env)
-        time.sleep(0.3)
-        grab(display, env, key_rect, after)
-        if differing_pixels(before, after, env) != 0:
-            fail("the \"/\" key looks otherwise after the box than before it (drawn pressed?)")
+
+        def as_before():
+            grab(display, env, key_rect, after)
+            return differing_pixels(before, after, env) == 0
+        try:
+            wait_until("the \"/\" key to look as before the box (is it drawn pressed?)", as_before)
+        finally:
+            print("\"/\" after the box differs from before in %d pixels" % differing_pixels(before, after, env))
         print("no key drawn pressed after the box")
 
         # The credit dialog from the window's menu: a dialog of the window like the box,
