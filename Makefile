@@ -10,7 +10,8 @@ SUDO       := $(if $(filter 0,$(shell id -u)),,sudo)
 
 # Debian packages for building, testing (headless and under Xvfb) and fuzzing.
 DEPS := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-        libbenchmark-dev libx11-dev libxdamage-dev valgrind xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-liberation2 \
+        libbenchmark-dev libx11-dev libxdamage-dev valgrind xvfb xauth x11-utils xdotool openbox wmctrl \
+        imagemagick fonts-dejavu-core fonts-liberation2 \
         locales python3 clang libclang-rt-14-dev \
         desktop-file-utils appstream dpkg-dev file lintian reuse python3-debian \
         weston qt6-wayland qt6-gtk-platformtheme dbus at-spi2-core python3-pyatspi

@@ -3,18 +3,26 @@
 # SPDX-FileCopyrightText: 2026 The Kalkulator developers
 # Takes docs/screenshot.png: the built calculator on its own Xvfb (no window manager, so
 # the window has no frame), a number typed into it, the window cropped with ImageMagick.
+# With --wm it takes docs/screenshot-openbox.png instead: the same under the openbox
+# window manager, cropped to the window's outer rectangle, frame and caption included.
 #
-#   tools/screenshot.sh [KALKULATOR [OUTPUT.png]]
+#   tools/screenshot.sh [--wm] [KALKULATOR [OUTPUT.png]]
 #
-# Defaults: build/src/app/kalkulator and docs/screenshot.png in the repository. Needs
-# Xvfb, xdotool and ImageMagick's import (the Makefile's deps target installs them).
+# Defaults: build/src/app/kalkulator and docs/screenshot.png (or screenshot-openbox.png)
+# in the repository. Needs Xvfb, xdotool and ImageMagick's import, and openbox and
+# x11-utils' xprop for --wm (the Makefile's deps target installs them).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+wm=
+if [ "${1:-}" = "--wm" ]; then
+    wm=openbox
+    shift
+fi
 program=${1:-$root/build/src/app/kalkulator}
-output=${2:-$root/docs/screenshot.png}
+output=${2:-$root/docs/screenshot${wm:+-$wm}.png}
 
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool import ${wm:+openbox xprop}; do
     command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "screenshot.sh: no program at $program (build it first)" >&2; exit 1; }
@@ -24,8 +32,12 @@ number_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
 program_pid=
+wm_pid=
+wm_config=
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$wm_config" ] && rm -rf "$wm_config" 
     kill "$xvfb" 2>/dev/null || true
     rm -f "$number_file"
 }
@@ -38,6 +50,18 @@ done
 [ -s "$number_file" ] || { echo "screenshot.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(tr -d '\n' <"$number_file")
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+if [ -n "$wm" ]; then
+    # openbox with its default configuration; it manages the screen once it has set
+    # _NET_SUPPORTING_WM_CHECK on the root window.
+    wm_config=$(mktemp -d)
+    XDG_CONFIG_HOME=$wm_config HOME=$wm_config openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+fi
 
 "$program" &
 program_pid=$!
@@ -52,5 +76,10 @@ xdotool type --delay 50 '1234,5'
 sleep 0.5 # let the last character be painted
 
 mkdir -p "$(dirname "$output")"
-import -window "$window" "$output"
+if [ -n "$wm" ]; then
+    # The frame's outer rectangle is the window's designed place and size.
+    import -window root -crop 260x297+519+36 +repage "$output"
+else
+    import -window "$window" "$output"
+fi
 echo "screenshot.sh: wrote $output"

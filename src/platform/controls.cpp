@@ -84,7 +84,15 @@ void TButton::keyPressEvent(QKeyEvent *event)
 
     if (modifiers & Qt::AltModifier)
         return;
+    const unsigned boxes = platform::WidgetPresenter::boxesShown();
     deliverCharacters(event->text());
+    if (platform::WidgetPresenter::boxesShown() != boxes) {
+        // The character's action showed a box, which took the keyboard and with it the
+        // key's release: the key is not left drawn pressed, and no click follows.
+        if (isDown())
+            setDown(false);
+        return;
+    }
     if (key == Qt::Key_Space)
         QPushButton::keyPressEvent(event); // pressed now, clicked on release
 }

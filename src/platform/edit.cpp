@@ -249,6 +249,14 @@ void TEdit::editLong(Edit &&edit)
 
 void TEdit::keyPressEvent(QKeyEvent *event)
 {
+    // Shift+F10 opens the field's editing menu, as the context-menu key does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint at = inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, mapToGlobal(at), event->modifiers());
+        contextMenuEvent(&menuEvent);
+        event->accept();
+        return;
+    }
     if (m_long) {
         const auto row = std::find_if(std::begin(kLongTextKeys), std::end(kLongTextKeys),
                                       [event](const LongTextKey &k) { return event == k.key; });

@@ -6,6 +6,7 @@
 #include "application.h"
 #include "controls.h"
 #include "formdescription.h"
+#include "framewatch.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -513,6 +515,7 @@ TForm::TForm(QWidget *parent) : QScrollArea(parent), m_client(new QWidget)
     setWidget(m_client);
     m_client->setObjectName(QStringLiteral("client"));
     qApp->installEventFilter(this);
+    platform::watchWindowProperties();
 }
 
 TForm::~TForm()
@@ -562,8 +565,51 @@ void TForm::showEvent(QShowEvent *event)
         if (m_firstTabStop)
             m_firstTabStop->setFocus(Qt::ActiveWindowFocusReason);
     }
-    // The designed size is the outer one; where a window manager adds a frame, take it off.
-    const QSize frame = frameGeometry().size() - size();
-    if (m_outerSize.isValid() && frame.width() >= 0 && frame.height() >= 0 && frame != QSize(0, 0))
-        resize(m_outerSize - frame);
+    fitOuterSize();
+}
+
+bool TForm::event(QEvent *event)
+{
+    const bool handled = QScrollArea::event(event);
+    switch (event->type()) {
+    // A window manager frames a window after it is mapped, and may change the frame later
+    // on: it publishes the frame's extents in a property of the window, and moves the
+    // window within its frame.
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+    case QEvent::PlatformSurface:
+        fitOuterSize();
+        break;
+    default:
+        if (event->type() == platform::windowPropertyChangeEvent())
+            fitOuterSize();
+        break;
+    }
+    return handled;
+}
+
+void TForm::setOuterSize(const QSize &size)
+{
+    m_outerSize = size;
+    m_fittedSizes = {size};
+}
+
+void TForm::fitOuterSize()
+{
+    if (!m_outerSize.isValid() || !isVisible() || !windowHandle())
+        return;
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    if (!m_fittedSizes.contains(size())) {
+        m_outerSize = QSize(); // sized by the user or the window manager: theirs from now on
+        return;
+    }
+    const QMargins frame = windowHandle()->frameMargins();
+    const QSize client = m_outerSize.shrunkBy(frame).expandedTo(QSize(1, 1));
+    if (client == size())
+        return;
+    if (!m_fittedSizes.contains(client))
+        m_fittedSizes.push_back(client);
+    resize(client);
 }

@@ -6,7 +6,9 @@
 
 #include "events.h"
 
+#include <QList>
 #include <QScrollArea>
+#include <QSize>
 
 #include <string_view>
 
@@ -35,18 +37,29 @@ public:
     TPopupMenu *PopupMenu = nullptr;
     void popupContextMenu(const QPoint &globalPos);
 
-    // The outer size, frame included, that the window keeps once a frame is known.
-    void setOuterSize(const QSize &size) { m_outerSize = size; }
+    // The outer size, frame included. Where a window manager or Qt's own decoration adds
+    // a frame, the client area takes what the frame leaves of it, whenever the frame is
+    // learnt or changes, until the window is sized in another way (by the user, say).
+    // Qt knows the frame as the window's frame margins: on X11 those the window manager
+    // publishes, on Wayland those of the decoration Qt draws itself. A Wayland compositor
+    // that draws the frame tells its size to nobody; there the client keeps the size.
+    void setOuterSize(const QSize &size);
     // The control that takes the focus as the window first opens.
     void setFirstTabStop(QWidget *control) { m_firstTabStop = control; }
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *m_client;
+    void fitOuterSize();
+
     QSize m_outerSize;
+    // The client sizes that the outer size has given so far: a size not among them was
+    // chosen elsewhere, and from then on the window keeps it.
+    QList<QSize> m_fittedSizes;
     QWidget *m_firstTabStop = nullptr;
     bool m_focusPlaced = false;
 };

@@ -2,34 +2,57 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "presenter.h"
 
+#include "form.h"
+#include "messagebox.h"
+
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 
 namespace platform {
 namespace {
 
+unsigned shownBoxes = 0; // see WidgetPresenter::boxesShown
+
+// The calculator window that a box belongs to: the active window, else the first window
+// of the application that is shown.
+QWidget *ownerWindow()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active->window();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TForm *>(window) && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
 // Runs a box and then activates again the window that was active before, as the system's
 // own boxes do: without a window manager (or under the offscreen platform) nothing else
-// would, and the focus would be nowhere until the user clicked.
-void execAndReactivate(QMessageBox &box)
+// would, and the focus would be nowhere until the user clicked. The box is a dialog of
+// that window for the window manager; should the window go while the box is open, the
+// box goes with it.
+void showBox(MessageBox::Icon icon, const QString &title, const QString &text)
 {
+    ++shownBoxes;
     const QPointer<QWidget> previous = QApplication::activeWindow();
-    box.exec();
+    const QPointer<MessageBox> box = new MessageBox(icon, title, text, ownerWindow());
+    box->exec();
+    delete box.data();
     if (previous)
         previous->activateWindow();
 }
 
 } // namespace
 
+unsigned WidgetPresenter::boxesShown()
+{
+    return shownBoxes;
+}
+
 void WidgetPresenter::errorBox(const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText); // the text may quote whatever the user typed
-    box.setWindowModality(Qt::ApplicationModal);
-    execAndReactivate(box);
+    showBox(MessageBox::Icon::Stop, title, text);
 }
 
 void WidgetPresenter::messageDialog(const QString &title, const QString &text)
@@ -37,12 +60,7 @@ void WidgetPresenter::messageDialog(const QString &title, const QString &text)
     // A carriage return alone breaks the line.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::NoIcon, title, shown, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    execAndReactivate(box); // without a parent the dialog is centred on the screen
+    showBox(MessageBox::Icon::None, title, shown);
 }
 
 void WidgetPresenter::popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind)

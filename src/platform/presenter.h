@@ -33,13 +33,17 @@ public:
     virtual void popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind kind) = 0;
 };
 
-// The real thing: QMessageBox and QMenu::exec.
+// The real thing: MessageBox (messagebox.h) and QMenu::exec.
 class WidgetPresenter : public Presenter
 {
 public:
     void errorBox(const QString &title, const QString &text) override;
     void messageDialog(const QString &title, const QString &text) override;
     void popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind kind) override;
+
+    // How many boxes and dialogs have been shown so far. Each takes the keyboard while
+    // it is open, so a key whose press opened one never sees its release.
+    static unsigned boxesShown();
 };
 
 // Records boxes, dialogs and menus instead of showing them: for the replay tool, the

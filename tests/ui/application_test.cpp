@@ -7,11 +7,12 @@
 
 #include "platform/separator.h"
 #include "platform/application.h"
+#include "platform/messagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 using uitest::FormTest;
@@ -91,27 +92,27 @@ TEST_F(ShellTest, ErrorBoxShowsThePlainMessageAndGivesTheFocusBack)
     form().Button13->setFocus(Qt::OtherFocusReason);
 
     QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    auto icon = platform::MessageBox::Icon::None;
     Qt::TextFormat format = Qt::AutoText;
     int buttons = 0;
     QString displayWhileOpen;
-    const auto watch = uitest::whenOpen<QMessageBox>([&](QMessageBox *box) {
+    const auto watch = uitest::whenOpen<platform::MessageBox>([&](platform::MessageBox *box) {
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
-        format = box->textFormat();
-        buttons = int(box->buttons().size());
+        format = box->textWidget()->textFormat();
+        buttons = int(box->findChildren<QAbstractButton *>().size());
         // The window takes no input while the box is open.
         click(QStringLiteral("7"));
         displayWhileOpen = display();
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(box->okButton(), Qt::LeftButton);
     });
     press(Qt::Key_Return);
 
     ASSERT_TRUE(watch->finished());
     EXPECT_EQ(title, Application->Title());
     EXPECT_EQ(text, QStringLiteral("'<b>1</b>' is not a valid floating point value."));
-    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(icon, platform::MessageBox::Icon::Stop);
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(buttons, 1);
     EXPECT_EQ(displayWhileOpen, QStringLiteral("<b>1</b>"));
@@ -141,10 +142,10 @@ TEST_F(ShellTest, CreditDialogFromTheWindowMenuClosesWithEnterOrEscape)
         QString title, text;
         QStringList buttons;
         bool closed = false;
-        const auto dialogWatch = uitest::whenOpen<QMessageBox>([&](QMessageBox *box) {
+        const auto dialogWatch = uitest::whenOpen<platform::MessageBox>([&](platform::MessageBox *box) {
             title = box->windowTitle();
             text = box->text();
-            for (QAbstractButton *button : box->buttons())
+            for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
                 buttons << button->text().remove(QLatin1Char('&'));
             QTest::keyClick(box, closeKey);
             closed = !box->isVisible();

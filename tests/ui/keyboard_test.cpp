@@ -3,6 +3,9 @@
 // Focus, keyboard and mouse on the calculator window, through real input events.
 #include "uitest.h"
 
+#include "platform/application.h"
+#include "platform/messagebox.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -232,6 +235,45 @@ TEST_F(KeyboardTest, EnterOnAnEmptiedOperationKeyFailsAndKeepsTheFocus)
     EXPECT_EQ(recorder().errors, QStringList{kEmptyDisplayError});
     EXPECT_EQ(Unit1::StoredOperand, 5.0L);
     EXPECT_EQ(focused(), form().Button13);
+}
+
+// The typed space fails on the empty display and its box takes the keyboard, release
+// and all: once the box has closed, "/" is drawn as before and the release clicks nothing.
+TEST_F(KeyboardTest, NoKeyIsLeftDrawnPressedAfterTheBoxOfATypedCharacter)
+{
+    TButton *divide = form().Button15;
+    divide->setFocus(Qt::OtherFocusReason);
+    const QImage before = divide->grab().toImage();
+    {
+        uitest::PresenterGuard real(std::make_unique<platform::WidgetPresenter>());
+        const auto watch = uitest::whenOpen<platform::MessageBox>(
+            [](platform::MessageBox *box) { QTest::mouseClick(box->okButton(), Qt::LeftButton); });
+        QTest::keyPress(divide, Qt::Key_Space);
+        ASSERT_TRUE(watch->finished());
+    }
+    EXPECT_FALSE(divide->isDown());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form()));
+    EXPECT_EQ(focused(), divide);
+    EXPECT_EQ(divide->grab().toImage(), before);
+
+    auto recorder = std::make_unique<uitest::RecordingPresenter>();
+    uitest::RecordingPresenter *seen = recorder.get();
+    uitest::PresenterGuard recording(std::move(recorder));
+    QTest::keyRelease(divide, Qt::Key_Space);
+    EXPECT_TRUE(seen->errors.isEmpty()) << "the release clicked the key";
+}
+
+// Shift+F10 opens the display field's editing menu, as the context-menu key does; on a
+// key it opens nothing (the window's menu is the mouse's only).
+TEST_F(KeyboardTest, ShiftF10OpensTheDisplayFieldsEditMenu)
+{
+    press(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(recorder().menus.empty());
+    form().Edit1->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(recorder().menus, std::vector{platform::MenuKind::Edit});
+    press(Qt::Key_F10);
+    EXPECT_EQ(recorder().menus.size(), 1u);
 }
 
 } // namespace

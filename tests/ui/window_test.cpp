@@ -4,12 +4,14 @@
 // self-sizing memory indicator and scrolling.
 #include "uitest.h"
 
+#include "platform/messagebox.h"
+
 #include <QFile>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QImage>
-#include <QMessageBox>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 
@@ -171,8 +173,12 @@ TEST_F(WindowTest, PaintsTheKeypadFrameAndErrorIconWithoutImagePlugins)
         frameDrawn = frameDrawn || keypad.pixelColor(x, middle) != background;
     EXPECT_TRUE(frameDrawn) << "no frame on the keypad's left edge";
 
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kalkulator"), QStringLiteral("x"));
-    EXPECT_FALSE(box.iconPixmap().isNull());
+    const platform::MessageBox box(platform::MessageBox::Icon::Stop, QStringLiteral("Kalkulator"),
+                                   QStringLiteral("x"), nullptr);
+    bool iconRead = false;
+    for (const QLabel *label : box.findChildren<QLabel *>())
+        iconRead = iconRead || !label->pixmap().isNull();
+    EXPECT_TRUE(iconRead);
 
     EXPECT_FALSE(pluginsLoaded());
 }

@@ -14,7 +14,20 @@
         standard error, not abort or dump core; likewise with a display that does not
         answer.
 
-Exit code 77 (skipped) when Xvfb, xdotool, xwininfo or import is missing.
+    window_check.py desktop KALKULATOR openbox|openbox-late|none SCREENSHOT.png
+        The window on a desktop, under the openbox window manager (started and ended by
+        the check) or under none: the outer rectangle, frame included, is 260x297 at
+        519,36 (with openbox the client area is what its frame, _NET_FRAME_EXTENTS, leaves
+        of it) and shows no scroll bars; a long error message is wrapped inside its box;
+        the box is a fixed dialog of the window (window type, WM_TRANSIENT_FOR, no
+        minimise or maximise); no key stays drawn pressed after a box; closing the
+        window through the window manager (wmctrl -c) or as its close box does ends the
+        program with exit code 0. SCREENSHOT.png gets the window with its frame.
+        openbox-late starts the window manager only once the window is shown, so that
+        the frame becomes known after the window was mapped.
+
+Exit code 77 (skipped) when Xvfb, xdotool, xwininfo, xprop, import or (with openbox)
+openbox or wmctrl is missing.
 """
 import ctypes
 import ctypes.util
@@ -23,6 +36,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIP = 77
@@ -71,7 +85,7 @@ def run(command, env, **kwargs):
 
 def window_info(window, env):
     """The xwininfo fields of one window as a dict."""
-    out = run(["xwininfo", "-id", window], env).stdout
+    out = run(["xwininfo", "-id", str(window)], env).stdout
     return dict(m.groups() for m in re.finditer(r"^\s*([^:\n]+):\s*(.*)$", out, re.M))
 
 
@@ -185,9 +199,313 @@ def check_no_display(program):
     return 0
 
 
+
+# --- The window on a desktop -------------------------------------------------------------
+
+# Where things are in the client area, by the window's layout: the display field, a spot
+# of the window's free area, and the "+" and "/" keys (the keypad at 8,64, keys 25x25).
+DISPLAY_FIELD = (100, 32)
+FREE_AREA = (240, 8)
+PLUS_KEY = (8 + 104 + 12, 64 + 112 + 12)
+DIVIDE_KEY_RECT = (8 + 104, 64 + 80, 25, 25)
+CONTROLS_EXTENT = (249, 257)  # the keypad's bottom-right corner
+
+MWM_FUNCTIONS, MWM_DECORATIONS = 1, 2
+MWM_ALL = 1
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 8, 16
+MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 32, 64
+
+
+def xprop(window, name, env):
+    """The value of one property of a window as xprop prints it after '=' (or ':'), or None."""
+    out = run(["xprop", "-id", str(window), name], env).stdout
+    if "not found" in out or "no such atom" in out or not out.strip():
+        return None
+    head, _, value = out.partition("=") if "=" in out.split("\n")[0] else out.partition(":")
+    return value.strip()
+
+
+def numbers(text):
+    return [int(n, 0) for n in re.findall(r"0x[0-9a-fA-F]+|\d+", text or "")]
+
+
+def start_openbox(env):
+    """Starts openbox with its default configuration and waits until it manages the screen."""
+    config = tempfile.mkdtemp(prefix="kalkulator-openbox-")
+    wm_env = dict(env, XDG_CONFIG_HOME=config, HOME=config)
+    openbox = subprocess.Popen(["openbox", "--sm-disable"], env=wm_env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+
+    def managing():
+        out = run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env).stdout
+        return "window id" in out
+    wait_until("openbox to manage the screen", managing)
+    return openbox, config
+
+
+def geometry(window, env):
+    info = window_info(window, env)
+    return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def find_window(title, env):
+    """The mapped window with exactly this title (xdotool's search ignores case)."""
+    def mapped():
+        found = run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)], env).stdout.split()
+        viewable = [w for w in found if window_info(w, env).get("Map State") == "IsViewable"
+                    and run(["xdotool", "getwindowname", w], env).stdout.rstrip("\n") == title]
+        return int(viewable[0]) if viewable else None
+    return wait_until(f"a window titled {title!r}", mapped)
+
+
+def gone(window, env):
+    return window_info(window, env).get("Map State") != "IsViewable"
+
+
+def outer_rect(window, env, with_wm):
+    """The window's outer rectangle, its frame included, and the frame's extents."""
+    x, y, w, h = geometry(window, env)
+    left = right = top = bottom = 0
+    if with_wm:
+        extents = numbers(xprop(window, "_NET_FRAME_EXTENTS", env))
+        if len(extents) != 4:
+            return None, None
+        left, right, top, bottom = extents
+    return (x - left, y - top, w + left + right, h + top + bottom), (left, right, top, bottom)
+
+
+def grab(display, env, rect, path):
+    x, y, w, h = rect
+    run(["import", "-display", display, "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path], env)
+
+
+def colours_in(path, rect, env):
+    """How many colours the picture has within rect (x, y, w, h)."""
+    x, y, w, h = rect
+    out = run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-format", "%k", "info:"], env).stdout
+    return int(out.strip() or 0)
+
+
+def differing_pixels(a, b, env):
+    result = run(["compare", "-metric", "AE", a, b, "null:"], env)
+    return int(float((result.stderr or "0").split()[0]))
+
+
+def click_at(window, point, env):
+    run(["xdotool", "mousemove", "--window", str(window), str(point[0]), str(point[1]), "click", "1"], env)
+
+
+def check_box_hints(box, window, env, with_wm):
+    """The box is a fixed dialog of the window, without minimise or maximise."""
+    types = xprop(box, "_NET_WM_WINDOW_TYPE", env) or ""
+    if not types.startswith("_NET_WM_WINDOW_TYPE_DIALOG"):
+        fail(f"box window type {types!r}")
+    transient = numbers(xprop(box, "WM_TRANSIENT_FOR", env))
+    if transient != [window]:
+        fail(f"box WM_TRANSIENT_FOR {transient}, expected the window {window}")
+    hints = numbers(xprop(box, "_MOTIF_WM_HINTS", env))
+    if len(hints) < 3:
+        fail("the box has no _MOTIF_WM_HINTS")
+    flags, functions, decorations = hints[:3]
+    for bit, values, unwanted, what in ((MWM_FUNCTIONS, functions, MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE, "functions"),
+                                        (MWM_DECORATIONS, decorations, MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE,
+                                         "decorations")):
+        if not flags & bit:
+            fail(f"_MOTIF_WM_HINTS sets no {what}")
+        # With the "all" bit the listed ones are taken away, otherwise they are granted.
+        offered = unwanted & ~values if values & MWM_ALL else unwanted & values
+        if offered:
+            fail(f"_MOTIF_WM_HINTS {what} {values:#x} offer minimise or maximise")
+    size_hints = run(["xprop", "-id", str(box), "WM_NORMAL_HINTS"], env).stdout
+    minimum = re.search(r"minimum size: (\d+) by (\d+)", size_hints)
+    maximum = re.search(r"maximum size: (\d+) by (\d+)", size_hints)
+    if not (minimum and maximum and minimum.groups() == maximum.groups()):
+        fail("the box's size is not fixed:\n" + size_hints)
+    if with_wm:
+        actions = xprop(box, "_NET_WM_ALLOWED_ACTIONS", env) or ""
+        for action in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"):
+            if action in actions:
+                fail(f"the window manager allows {action} on the box")
+        if "_NET_WM_ACTION_CLOSE" not in actions:
+            fail("the box cannot be closed through the window manager")
+        print("box allowed actions: " + actions)
+
+
+def close_box(box, env):
+    """Enter presses the box's OK."""
+    run(["xdotool", "key", "--clearmodifiers", "Return"], env)
+    wait_until("the box to close", lambda: gone(box, env))
+
+
+def check_desktop(program, with_wm, screenshot, late_wm=False):
+    tools = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "compare"]
+    if with_wm:
+        tools += ["openbox", "wmctrl"]
+    for tool in tools:
+        if not shutil.which(tool):
+            print(f"SKIP: {tool} is not installed")
+            return SKIP
+    xvfb, display = start_xvfb()
+    env = x_env(display)
+    openbox = calculator = None
+    config = None
+    work = tempfile.mkdtemp(prefix="kalkulator-desktop-")
+    try:
+        if with_wm and not late_wm:
+            openbox, config = start_openbox(env)
+        calculator = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        window = find_window("Kalkulator", env)
+        if late_wm:
+            wait_until("the window at 519,36 size 260x297 before the window manager starts",
+                       lambda: geometry(window, env) == (519, 36, 260, 297))
+            openbox, config = start_openbox(env)
+
+        # The outer rectangle, once the frame (if any) is known and the client fits it.
+        def placed():
+            outer, extents = outer_rect(window, env, with_wm)
+            if outer and all(abs(a - b) <= 1 for a, b in zip(outer, (519, 36, 260, 297))):
+                return outer, extents
+            return None
+        try:
+            outer, extents = wait_until("the outer rectangle 260x297 at 519,36", placed)
+        finally:
+            print("client %s, frame extents (left, right, top, bottom) %s"
+                  % (geometry(window, env), outer_rect(window, env, with_wm)[1]))
+        client = geometry(window, env)
+        print("outer %s" % (outer,))
+        if not with_wm and client != (519, 36, 260, 297):
+            fail("without a window manager the client area is the whole 260x297")
+
+        # No scroll bars: beside and below the controls there is only the window's colour.
+        def drawn():
+            grab(display, env, client, os.path.join(work, "client.png"))
+            return colours_in(os.path.join(work, "client.png"), (0, 0, client[2], client[3]), env) > 8
+        wait_until("the window to be drawn", drawn)
+        shot = os.path.join(work, "client.png")
+        width, height = client[2], client[3]
+        for strip in ((CONTROLS_EXTENT[0] + 1, 0, width - CONTROLS_EXTENT[0] - 1, height),
+                      (0, CONTROLS_EXTENT[1] + 1, width, height - CONTROLS_EXTENT[1] - 1)):
+            if strip[2] > 0 and strip[3] > 0 and colours_in(shot, strip, env) != 1:
+                fail(f"something is drawn beside or below the controls (a scroll bar?) in {strip}")
+        grab(display, env, outer, screenshot)
+        print("screenshot: " + screenshot)
+
+        # A long message: 600 "1" and an "a" in the display, then "+".
+        click_at(window, DISPLAY_FIELD, env)
+        run(["xdotool", "type", "--delay", "1", "1" * 600 + "a"], env)
+        click_at(window, PLUS_KEY, env)
+        box = find_window(os.path.basename(program), env)
+        check_box_hints(box, window, env, with_wm)
+        box_outer, _ = outer_rect(box, env, with_wm)
+        box_client = geometry(box, env)
+        print("box outer %s, client %s" % (box_outer, box_client))
+        if box_outer[0] < 0 or box_outer[1] < 0 or box_outer[0] + box_outer[2] > 1024 \
+                or box_outer[1] + box_outer[3] > 768:
+            fail("the box reaches past the screen")
+        box_shot = os.path.join(work, "box.png")
+
+        def box_drawn():
+            grab(display, env, box_client, box_shot)
+            return colours_in(box_shot, (0, 0, box_client[2], box_client[3]), env) > 8
+        wait_until("the box to be drawn", box_drawn)
+        # Nothing of the text runs out past the box's right edge, and it takes several lines.
+        edge = (box_client[2] - 5, 0, 5, box_client[3])
+        if colours_in(box_shot, edge, env) != 1:
+            fail("the message runs up to the box's right edge")
+        if box_client[3] < 100:
+            fail("the long message is not wrapped onto several lines")
+        close_box(box, env)
+
+        # No key drawn pressed: "/" clicked on the empty display fails; then, with "/"
+        # focused, Space fails in its typed-character action. Afterwards "/" looks as
+        # it did between the two.
+        click_at(window, PLUS_KEY, env)  # the display is empty again after the failed "+"
+        box = find_window(os.path.basename(program), env)
+        close_box(box, env)
+        divide_centre = (DIVIDE_KEY_RECT[0] + 12, DIVIDE_KEY_RECT[1] + 12)
+        click_at(window, divide_centre, env)
+        box = find_window(os.path.basename(program), env)
+        close_box(box, env)
+        key_rect = (client[0] + DIVIDE_KEY_RECT[0], client[1] + DIVIDE_KEY_RECT[1]) + DIVIDE_KEY_RECT[2:]
+        before, after = os.path.join(work, "divide-before.png"), os.path.join(work, "divide-after.png")
+
+        def settled():
+            # Two pictures of the key a moment apart are alike once it is repainted.
+            grab(display, env, key_rect, before)
+            time.sleep(0.2)
+            grab(display, env, key_rect, after)
+            return differing_pixels(before, after, env) == 0
+        wait_until("the \"/\" key to be repainted after the box", settled)
+        run(["xdotool", "key", "space"], env)
+        box = find_window(os.path.basename(program), env)
+        close_box(box, env)
+
+        def as_before():
+            grab(display, env, key_rect, after)
+            return differing_pixels(before, after, env) == 0
+        try:
+            wait_until("the \"/\" key to look as before the box (is it drawn pressed?)", as_before)
+        finally:
+            print("\"/\" after the box differs from before in %d pixels" % differing_pixels(before, after, env))
+        print("no key drawn pressed after the box")
+
+        # The credit dialog from the window's menu: a dialog of the window like the box,
+        # centred on the screen, closed by its close box.
+        run(["xdotool", "mousemove", "--window", str(window), str(FREE_AREA[0]), str(FREE_AREA[1]),
+             "click", "3"], env)
+        time.sleep(0.5)  # the menu opens
+        run(["xdotool", "key", "Down", "Return"], env)
+        dialog = find_window(os.path.basename(program), env)
+        check_box_hints(dialog, window, env, with_wm)
+
+        def centred():
+            dialog_outer, _ = outer_rect(dialog, env, with_wm)
+            if not dialog_outer:
+                return None
+            centre = (dialog_outer[0] + dialog_outer[2] / 2, dialog_outer[1] + dialog_outer[3] / 2)
+            return (dialog_outer, centre) if abs(centre[0] - 512) <= 2 and abs(centre[1] - 384) <= 2 else None
+        try:
+            wait_until("the credit dialog to be centred on the screen", centred)
+        finally:
+            print("credit dialog outer %s" % (outer_rect(dialog, env, with_wm)[0],))
+        if with_wm:
+            run(["wmctrl", "-i", "-c", hex(dialog)], env)
+        else:
+            send_delete_window(display, dialog)
+        wait_until("the credit dialog to close", lambda: gone(dialog, env))
+
+        # Closing: through the window manager, or as a close box does without one.
+        if with_wm:
+            run(["wmctrl", "-i", "-c", hex(window)], env)
+        else:
+            send_delete_window(display, window)
+        try:
+            code = calculator.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end after its window was closed")
+        if code != 0:
+            fail(f"exit code {code} after the window was closed, expected 0\n{calculator.stderr.read()}")
+        print("closed, exit code 0")
+        return 0
+    finally:
+        if calculator and calculator.poll() is None:
+            calculator.kill()
+            calculator.wait()
+        if openbox:
+            openbox.terminate()
+            openbox.wait()
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+        if config:
+            shutil.rmtree(config, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "window":
         return check_window(sys.argv[2], sys.argv[3])
+    if len(sys.argv) == 5 and sys.argv[1] == "desktop" and sys.argv[3] in ("openbox", "openbox-late", "none"):
+        return check_desktop(sys.argv[2], sys.argv[3] != "none", sys.argv[4], late_wm=sys.argv[3] == "openbox-late")
     if len(sys.argv) == 3 and sys.argv[1] == "no-display":
         return check_no_display(sys.argv[2])
     print(__doc__)
