@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // Where a window manager frames the windows, it publishes the frame's extents in a
 // property of each window (_NET_FRAME_EXTENTS), and may do so only after the window has
 // been mapped, or change it later. Qt reads the extents anew when asked, but tells no

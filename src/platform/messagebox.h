@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The application's own message boxes: the error box and the simple message dialog.
 //
 // The text is shown exactly as given, as plain text: it breaks at its line feeds, wraps

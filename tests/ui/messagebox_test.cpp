@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The error box and the credit dialog as the program shows them: long text wrapped
 // within the screen and scrolled where taller than it, the text kept exactly as given
 // (for the clipboard and for assistive technology alike), one OK centred below the
