@@ -4,6 +4,7 @@
 
 #include "controls.h"
 #include "form.h"
+#include "messagebox.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -328,8 +329,31 @@ public:
     QStringList actionNames() const override { return {}; }
 };
 
+// The error box and the credit dialog are alerts: a screen reader reads the title and the
+// message out as they open.
+class MessageBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit MessageBoxAccessible(MessageBox *box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *box = static_cast<const MessageBox *>(widget());
+        switch (t) {
+        case QAccessible::Name:
+            return box->windowTitle();
+        case QAccessible::Description:
+            return box->text();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
+    if (className == QLatin1String(MessageBox::staticMetaObject.className()))
+        return new MessageBoxAccessible(static_cast<MessageBox *>(object));
     if (className == QLatin1String(Announcement::staticMetaObject.className()))
         return new AnnouncementAccessible(static_cast<Announcement *>(object));
     if (className == QLatin1String("TForm"))

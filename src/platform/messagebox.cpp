@@ -4,6 +4,7 @@
 
 #include "framewatch.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -203,6 +204,10 @@ bool MessageBox::event(QEvent *event)
 {
     const bool handled = QDialog::event(event);
     const QEvent::Type type = event->type();
+    if (type == QEvent::Show) { // a box is announced as it opens, as alerts are
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
     if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize
         || type == windowPropertyChangeEvent())
         centre();

@@ -8,12 +8,12 @@
 #include "uitest.h"
 
 #include "platform/accessible.h"
+#include "platform/messagebox.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
-#include <QMessageBox>
 #include <QTest>
 
 #include <iterator>
@@ -190,7 +190,7 @@ TEST_F(AccessibilityTest, NothingActsBehindAnOpenBox)
     int boxes = 0;
     QString displayWhileOpen;
     bool modal = false;
-    const auto watch = uitest::whenOpen<QMessageBox>([&](QMessageBox *box) {
+    const auto watch = uitest::whenOpen<platform::MessageBox>([&](platform::MessageBox *box) {
         modal = QApplication::activeModalWidget() == box;
         for (const char *caption : {"7", "ln", "log", "C"}) {
             QAccessibleInterface *face = accessible(key(QString::fromLatin1(caption)));
@@ -205,8 +205,8 @@ TEST_F(AccessibilityTest, NothingActsBehindAnOpenBox)
         QTest::qWait(400); // longer than a key's press animation
         displayWhileOpen = display();
         for (QWidget *top : QApplication::topLevelWidgets())
-            boxes += qobject_cast<QMessageBox *>(top) && top->isVisible();
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            boxes += qobject_cast<platform::MessageBox *>(top) && top->isVisible();
+        QTest::mouseClick(box->okButton(), Qt::LeftButton);
     });
     form().Button28->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return); // "log" on the empty display
