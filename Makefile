@@ -12,7 +12,7 @@ SUDO       := $(if $(filter 0,$(shell id -u)),,sudo)
 DEPS := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
         libbenchmark-dev libx11-dev libxdamage-dev valgrind xvfb xauth x11-utils xdotool openbox wmctrl \
         imagemagick fonts-dejavu-core fonts-liberation2 \
-        locales python3 clang libclang-rt-14-dev \
+        locales python3 clang clang-format libclang-rt-14-dev \
         desktop-file-utils appstream dpkg-dev file lintian reuse python3-debian \
         weston qt6-wayland qt6-gtk-platformtheme dbus at-spi2-core python3-pyatspi
 

@@ -27,6 +27,8 @@
 
     install_check.py reuse SOURCE_DIR
         reuse lint: every file of the source tree names its licence and copyright.
+    install_check.py format SOURCE_DIR
+        clang-format: every C and C++ file of the source tree is laid out as .clang-format says.
 
 Exit code 77 (skipped) when a tool that the check needs is missing.
 """
@@ -292,14 +294,31 @@ def check_reuse(source):
     need("reuse", "git")
     # reuse leaves out what git ignores (the build trees); outside a git checkout it would
     # lint them too.
-    inside = run(["git", "-C", source, "rev-parse", "--is-inside-work-tree"])
-    if inside.stdout.strip() != "true":
-        print(f"SKIP: {source} is not a git checkout")
-        sys.exit(SKIP)
+    git_checkout(source)
     result = run(["reuse", "--root", source, "lint"])
     if result.returncode != 0:
         fail(f"reuse lint exit {result.returncode}:\n{result.stdout}{result.stderr}")
     print(result.stdout.strip().splitlines()[-1])
+
+
+def git_checkout(source):
+    """Exits as skipped where `source` is not a git checkout (a source archive, say)."""
+    inside = run(["git", "-C", source, "rev-parse", "--is-inside-work-tree"])
+    if inside.stdout.strip() != "true":
+        print(f"SKIP: {source} is not a git checkout")
+        sys.exit(SKIP)
+
+
+def check_format(source):
+    need("clang-format", "git")
+    git_checkout(source)
+    files = run(["git", "-C", source, "ls-files", "-z", "*.c", "*.cpp", "*.h"]).stdout.split("\0")
+    files = [os.path.join(source, f) for f in files if f]
+    result = run(["clang-format", "--dry-run", "--Werror", *files])
+    if result.returncode != 0:
+        fail("not laid out as .clang-format says (run clang-format -i on these):\n"
+             + result.stderr[:4000])
+    print(f"{len(files)} files laid out as .clang-format says")
 
 
 def main():
@@ -312,6 +331,7 @@ def main():
         "install-tree": (check_install_tree, 3),
         "package": (check_package, 3),
         "reuse": (check_reuse, 1),
+        "format": (check_format, 1),
     }
     if command not in checks or len(args) != checks[command][1]:
         fail(__doc__)
