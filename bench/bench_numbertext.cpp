@@ -115,9 +115,9 @@ public:
         for (const auto &run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
-            const double perIteration = run.GetAdjustedCPUTime() *
-                                        benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                                        benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double perIteration = run.GetAdjustedCPUTime()
+                                        * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
+                                        / benchmark::GetTimeUnitMultiplier(run.time_unit);
             m_nanosecondsPerIteration[run.benchmark_name()] = perIteration;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -139,8 +139,8 @@ public:
             std::printf("  %-14s %9.1f   %-22s %9.1f   %.2f\n", "textToNumber", toNumber, "strtold", strtold,
                         toNumber / strtold);
         if (toText > 0 && snprintf > 0)
-            std::printf("  %-14s %9.1f   %-22s %9.1f   %.2f\n", "numberToText", toText,
-                        "snprintf(\"%.17Le\")", snprintf, toText / snprintf);
+            std::printf("  %-14s %9.1f   %-22s %9.1f   %.2f\n", "numberToText", toText, "snprintf(\"%.17Le\")",
+                        snprintf, toText / snprintf);
     }
 
 private:

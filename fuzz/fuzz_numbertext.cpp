@@ -51,8 +51,8 @@ bool isZeroOrDenormal(long double value)
 // number grammar itself.
 bool readsBack(char separator)
 {
-    return !(separator >= '0' && separator <= '9') && separator != 'E' && separator != 'e' &&
-           separator != '+' && separator != '-' && separator != ' ';
+    return !(separator >= '0' && separator <= '9') && separator != 'E' && separator != 'e' && separator != '+'
+           && separator != '-' && separator != ' ';
 }
 
 struct State
@@ -75,8 +75,7 @@ void checkRoundTrip(long double value, char separator, std::string_view input)
         fail("numberToText's text does not convert back", shown);
     }
     const std::string shownAgain = core::numberToText(again, separator);
-    require(shownAgain == shown || isZeroOrDenormal(again), "the display text changed on a round trip",
-            shown);
+    require(shownAgain == shown || isZeroOrDenormal(again), "the display text changed on a round trip", shown);
     require(core::numberToText(core::textToNumber(shownAgain, separator), separator) == shownAgain,
             "the display text is not a fixed point after one round trip", shownAgain);
 }
@@ -114,8 +113,7 @@ void checkText(std::string_view text, char separator)
     } catch (const core::EConvertError &error) {
         require(State() == before, "textToNumber changed the caller's settings (rejected)", text);
         if (characterCount(text) >= 4059)
-            require(error.message() == "Format result longer than 4096 characters", "wrong long message",
-                    text);
+            require(error.message() == "Format result longer than 4096 characters", "wrong long message", text);
         else
             require(error.message() == "'" + std::string(text) + "' is not a valid floating point value",
                     "wrong message", text);

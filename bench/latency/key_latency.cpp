@@ -114,7 +114,7 @@ void BM_TypedDigit(benchmark::State &state)
 
 constexpr int kClicks = 3000;
 
-#define KEY(name, ...)                                                                                       \
+#define KEY(name, ...) \
     BENCHMARK_CAPTURE(BM_Click, name, __VA_ARGS__)->UseManualTime()->Iterations(kClicks)->Unit(benchmark::kMicrosecond)
 
 KEY(digit, "7");

@@ -159,8 +159,7 @@ static void waitForWindow(double start, double timeoutMs, double *mapMs, double 
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify && *mapMs < 0 && !event.xmap.override_redirect
-                && event.xmap.event == root) {
+            if (event.type == MapNotify && *mapMs < 0 && !event.xmap.override_redirect && event.xmap.event == root) {
                 *mapMs = nowMs() - start;
             } else if (event.type == damageEventBase + XDamageNotify && *mapMs >= 0 && *paintMs < 0) {
                 *paintMs = nowMs() - start;
@@ -231,7 +230,8 @@ static long long processTicks(pid_t pid, int *asleep)
     return ticks;
 }
 
-struct Program {
+struct Program
+{
     const char *name;
     const char *path;
     double mapMs[MAX_RUNS], paintMs[MAX_RUNS];
@@ -289,8 +289,8 @@ static void measureOnce(struct Program *program, int keep, double settle)
     long kb = peakKb(pid);
     endProcess(pid);
     nftw(home, removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-    printf("%-7s %-10s map %7.1f ms  paint %7.1f ms  VmHWM %6.1f MB\n", keep ? "run" : "warm-up", program->name,
-           mapMs, paintMs, kb / 1024.0);
+    printf("%-7s %-10s map %7.1f ms  paint %7.1f ms  VmHWM %6.1f MB\n", keep ? "run" : "warm-up", program->name, mapMs,
+           paintMs, kb / 1024.0);
     fflush(stdout);
     if (keep) {
         program->mapMs[program->runs] = mapMs;
@@ -467,8 +467,8 @@ int main(int argc, char **argv)
         printf("\n");
     }
     for (int i = 1; i < programCount; ++i) {
-        printf("ratio %s/floor: map %.2f, first paint %.2f, VmHWM %.2f", programs[i].name,
-               mapMedian[i] / mapMedian[0], paintMedian[i] / paintMedian[0], peakMedian[i] / peakMedian[0]);
+        printf("ratio %s/floor: map %.2f, first paint %.2f, VmHWM %.2f", programs[i].name, mapMedian[i] / mapMedian[0],
+               paintMedian[i] / paintMedian[0], peakMedian[i] / peakMedian[0]);
         if (callgrind && programs[i].instructions > 0 && programs[0].instructions > 0)
             printf(", instructions %.2f", (double)programs[i].instructions / programs[0].instructions);
         printf(" (goal: at most 1.10 each)\n");

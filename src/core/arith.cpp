@@ -83,16 +83,16 @@ long double squareRoot(long double x)
 
 // r = degrees · factor, then fcos or fsin of r. For |r| ≥ 2^63 the instruction leaves its
 // operand alone and sets C2; the key then shows 0.
-#define KALKULATOR_TRIG_DEGREES(instruction)                                                \
-    long double result;                                                                     \
-    std::uint16_t status;                                                                   \
-    asm volatile("fnclex\n\t"                                                               \
-                 "fmul %%st(1), %%st\n\t" instruction "\n\t"                                \
-                 "fnstsw %%ax\n\t"                                                          \
-                 "fnclex"                                                                   \
-                 : "=t"(result), "=a"(status)                                               \
-                 : "0"(degrees), "u"(degreeFactor()));                                       \
-    result = checked(result, status);                                                       \
+#define KALKULATOR_TRIG_DEGREES(instruction)                 \
+    long double result;                                      \
+    std::uint16_t status;                                    \
+    asm volatile("fnclex\n\t"                                \
+                 "fmul %%st(1), %%st\n\t" instruction "\n\t" \
+                 "fnstsw %%ax\n\t"                           \
+                 "fnclex"                                    \
+                 : "=t"(result), "=a"(status)                \
+                 : "0"(degrees), "u"(degreeFactor()));       \
+    result = checked(result, status);                        \
     return (status & fpu::kConditionC2) ? 0.0L : result;
 
 long double cosDegrees(long double degrees)
@@ -202,14 +202,14 @@ long double decimalLog(long double x)
 // The binary operations compute st(0) = st(0) op st(1) with a in st(0) and b in st(1).
 // The register forms with st(0) as destination are the ones the assembler does not
 // reverse (unlike fsubp / fdivp), so "fsub %st(1), %st" is a − b.
-#define KALKULATOR_BINARY(instruction)                                                      \
-    long double result;                                                                     \
-    std::uint16_t status;                                                                   \
-    asm volatile("fnclex\n\t" instruction " %%st(1), %%st\n\t"                              \
-                 "fnstsw %%ax\n\t"                                                          \
-                 "fnclex"                                                                   \
-                 : "=t"(result), "=a"(status)                                               \
-                 : "0"(a), "u"(b));                                                         \
+#define KALKULATOR_BINARY(instruction)                         \
+    long double result;                                        \
+    std::uint16_t status;                                      \
+    asm volatile("fnclex\n\t" instruction " %%st(1), %%st\n\t" \
+                 "fnstsw %%ax\n\t"                             \
+                 "fnclex"                                      \
+                 : "=t"(result), "=a"(status)                  \
+                 : "0"(a), "u"(b));                            \
     return checked(result, status);
 
 long double add(long double a, long double b)
@@ -235,21 +235,18 @@ long double divide(long double a, long double b)
 #undef KALKULATOR_BINARY
 
 // The same instructions, with the flags handed back instead of tested.
-#define KALKULATOR_FLAGGED(instruction)                                                     \
-    Flagged result;                                                                         \
-    std::uint16_t status;                                                                   \
-    asm volatile("fnclex\n\t" instruction " %%st(1), %%st\n\t"                              \
-                 "fnstsw %%ax\n\t"                                                          \
-                 "fnclex"                                                                   \
-                 : "=t"(result.value), "=a"(status)                                         \
-                 : "0"(a), "u"(b));                                                         \
-    result.flags = status & fpu::kExceptionFlags;                                           \
+#define KALKULATOR_FLAGGED(instruction)                        \
+    Flagged result;                                            \
+    std::uint16_t status;                                      \
+    asm volatile("fnclex\n\t" instruction " %%st(1), %%st\n\t" \
+                 "fnstsw %%ax\n\t"                             \
+                 "fnclex"                                      \
+                 : "=t"(result.value), "=a"(status)            \
+                 : "0"(a), "u"(b));                            \
+    result.flags = status & fpu::kExceptionFlags;              \
     return result;
 
-Flagged multiplyFlagged(long double a, long double b)
-{
-    KALKULATOR_FLAGGED("fmul")
-}
+Flagged multiplyFlagged(long double a, long double b){KALKULATOR_FLAGGED("fmul")}
 
 Flagged divideFlagged(long double a, long double b)
 {

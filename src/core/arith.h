@@ -9,20 +9,20 @@
 
 namespace core {
 
-long double negate(long double x);               // sign bit inverted; never faults
-long double square(long double x);               // EOverflow
-long double squareRoot(long double x);           // fsqrt; EInvalidOp below zero
-long double cosDegrees(long double degrees);     // fcos of x·(π/180); 0 from |r| ≥ 2^63
-long double sinDegrees(long double degrees);     // angle reduced exactly in degrees, then
-                                                 // fsin; 0 from |r| ≥ 2^63 as for cos
-long double naturalLog(long double x);           // fyl2x with ln 2; EZeroDivide, EInvalidOp
-long double decimalLog(long double x);           // fyl2x with log10 2; EZeroDivide, EInvalidOp
+long double negate(long double x);           // sign bit inverted; never faults
+long double square(long double x);           // EOverflow
+long double squareRoot(long double x);       // fsqrt; EInvalidOp below zero
+long double cosDegrees(long double degrees); // fcos of x·(π/180); 0 from |r| ≥ 2^63
+long double sinDegrees(long double degrees); // angle reduced exactly in degrees, then
+                                             // fsin; 0 from |r| ≥ 2^63 as for cos
+long double naturalLog(long double x);       // fyl2x with ln 2; EZeroDivide, EInvalidOp
+long double decimalLog(long double x);       // fyl2x with log10 2; EZeroDivide, EInvalidOp
 
-long double add(long double a, long double b);       // EOverflow (EInvalidOp never arises
-long double subtract(long double a, long double b);  // for finite operands)
+long double add(long double a, long double b);      // EOverflow (EInvalidOp never arises
+long double subtract(long double a, long double b); // for finite operands)
 long double multiply(long double a, long double b);
-long double divide(long double a, long double b);    // EZeroDivide for b == 0
-                                                     // (EInvalidOp for 0 / 0)
+long double divide(long double a, long double b); // EZeroDivide for b == 0
+                                                  // (EInvalidOp for 0 / 0)
 
 // A product or quotient rounded to nearest, with the exception flags (fpu::kExceptionFlags
 // bits) the instruction raised, for a computation that decides itself what a fault means:

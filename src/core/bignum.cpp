@@ -140,8 +140,8 @@ void BigUint::subtract(const BigUint &other)
     assert(compare(*this, other) >= 0);
     std::int64_t borrow = 0;
     for (std::size_t i = 0; i < m_words.size(); ++i) {
-        std::int64_t difference = static_cast<std::int64_t>(m_words[i]) - borrow -
-                                  (i < other.m_words.size() ? other.m_words[i] : 0);
+        std::int64_t difference =
+            static_cast<std::int64_t>(m_words[i]) - borrow - (i < other.m_words.size() ? other.m_words[i] : 0);
         borrow = difference < 0;
         m_words[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
     }

@@ -23,12 +23,12 @@ private:
     std::string m_message;
 };
 
-#define KALKULATOR_ERROR_KIND(Name, Base)                                                   \
-    class Name : public Base                                                                \
-    {                                                                                       \
-    public:                                                                                 \
-        using Base::Base;                                                                   \
-        std::string_view className() const override { return #Name; }                       \
+#define KALKULATOR_ERROR_KIND(Name, Base)                             \
+    class Name : public Base                                          \
+    {                                                                 \
+    public:                                                           \
+        using Base::Base;                                             \
+        std::string_view className() const override { return #Name; } \
     }
 
 KALKULATOR_ERROR_KIND(EConvertError, Exception);

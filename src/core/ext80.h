@@ -8,8 +8,7 @@
 #include <limits>
 #include <string>
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the x87 80-bit extended type");
+static_assert(std::numeric_limits<long double>::digits == 64, "long double must be the x87 80-bit extended type");
 
 namespace core {
 

@@ -55,8 +55,7 @@ struct Binary
 
 bool overflows(const Binary &value)
 {
-    return (value.significand >> 63) != 0 &&
-           value.lsbExponent + 63 + kExponentBias > kLargestBiasedExponent;
+    return (value.significand >> 63) != 0 && value.lsbExponent + 63 + kExponentBias > kLargestBiasedExponent;
 }
 
 Ext80Bits toExt80Bits(const Binary &value, bool negative)
@@ -166,7 +165,8 @@ bool parse(std::string_view text, char separator, NumberText &number)
     return i == size;
 }
 
-template <class Visit> void forEachDigit(const NumberText &number, Visit &&visit)
+template <class Visit>
+void forEachDigit(const NumberText &number, Visit &&visit)
 {
     for (char c : number.integerDigits)
         visit(static_cast<unsigned>(c - '0'));
@@ -201,8 +201,7 @@ bool accumulateDigits(const NumberText &number, Binary &m)
         // exact step fits 128 bits; beyond, the digit is only a remainder below the last
         // bit of m·10 (less than half of it) and decides ties alone.
         if (m.lsbExponent <= 59)
-            m = roundBinary((static_cast<UInt128>(m.significand) * 10 << m.lsbExponent) + digit,
-                            0, false);
+            m = roundBinary((static_cast<UInt128>(m.significand) * 10 << m.lsbExponent) + digit, 0, false);
         else
             m = roundBinary(static_cast<UInt128>(m.significand) * 10, m.lsbExponent, digit != 0);
         overflow = overflows(m);
@@ -354,8 +353,7 @@ constexpr std::string_view kMessageTail = "' is not a valid floating point value
 // The message is limited to 4096 characters: a text of 4059 characters or more would
 // exceed it.
 constexpr std::size_t kLongestMessage = 4096;
-constexpr std::size_t kLongestQuotedText =
-    kLongestMessage - kMessageHead.size() - kMessageTail.size(); // 4058
+constexpr std::size_t kLongestQuotedText = kLongestMessage - kMessageHead.size() - kMessageTail.size(); // 4058
 constexpr std::string_view kMessageTooLong = "Format result longer than 4096 characters";
 
 // The text is UTF-8, and the limit counts characters, not bytes: a well-formed sequence
@@ -525,8 +523,7 @@ long double textToNumber(std::string_view text, char separator)
     NumberText number;
     if (!parse(text, separator, number))
         reject(text);
-    const std::int64_t k =
-        number.exponent - static_cast<std::int64_t>(number.fractionDigits.size());
+    const std::int64_t k = number.exponent - static_cast<std::int64_t>(number.fractionDigits.size());
 
     Binary m{0, 0};
     if (accumulateDigits(number, m)) {
@@ -546,7 +543,7 @@ std::string numberToText(long double value, char separator)
     const int biased = bits.signExponent & 0x7FFF;
     const bool negative = (bits.signExponent & 0x8000) != 0;
     if (biased == 0 || bits.significand == 0)
-        return "0"; // zeros of either sign and denormals
+        return "0";       // zeros of either sign and denormals
     if (biased == 0x7FFF) // no conversion or operation ever delivers these
         return (bits.significand << 1) != 0 ? "NAN" : (negative ? "-INF" : "INF");
 

@@ -236,13 +236,34 @@ void TForm1::applyFunction(long double (*function)(long double))
     showNumber(function(x)); // a fault leaves the display as it was
 }
 
-void TForm1::Button10Click(TObject *) { applyFunction(core::negate); }
-void TForm1::Button22Click(TObject *) { applyFunction(core::square); }
-void TForm1::Button21Click(TObject *) { applyFunction(core::squareRoot); }
-void TForm1::Button25Click(TObject *) { applyFunction(core::sinDegrees); }
-void TForm1::Button26Click(TObject *) { applyFunction(core::cosDegrees); }
-void TForm1::Button27Click(TObject *) { applyFunction(core::naturalLog); }
-void TForm1::Button28Click(TObject *) { applyFunction(core::decimalLog); }
+void TForm1::Button10Click(TObject *)
+{
+    applyFunction(core::negate);
+}
+void TForm1::Button22Click(TObject *)
+{
+    applyFunction(core::square);
+}
+void TForm1::Button21Click(TObject *)
+{
+    applyFunction(core::squareRoot);
+}
+void TForm1::Button25Click(TObject *)
+{
+    applyFunction(core::sinDegrees);
+}
+void TForm1::Button26Click(TObject *)
+{
+    applyFunction(core::cosDegrees);
+}
+void TForm1::Button27Click(TObject *)
+{
+    applyFunction(core::naturalLog);
+}
+void TForm1::Button28Click(TObject *)
+{
+    applyFunction(core::decimalLog);
+}
 
 // --- Memory keys -------------------------------------------------------------------------
 

@@ -22,13 +22,12 @@ public:
     // the description lacks stays null.
     TGroupBox *GroupBox1 = nullptr;
     TEdit *Edit1 = nullptr;
-    TButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr,
-            *Button5 = nullptr, *Button6 = nullptr, *Button7 = nullptr, *Button8 = nullptr,
-            *Button9 = nullptr, *Button10 = nullptr, *Button11 = nullptr, *Button12 = nullptr,
-            *Button13 = nullptr, *Button14 = nullptr, *Button15 = nullptr, *Button16 = nullptr,
-            *Button17 = nullptr, *Button18 = nullptr, *Button19 = nullptr, *Button20 = nullptr,
-            *Button21 = nullptr, *Button22 = nullptr, *Button23 = nullptr, *Button24 = nullptr,
-            *Button25 = nullptr, *Button26 = nullptr, *Button27 = nullptr, *Button28 = nullptr;
+    TButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *Button5 = nullptr,
+            *Button6 = nullptr, *Button7 = nullptr, *Button8 = nullptr, *Button9 = nullptr, *Button10 = nullptr,
+            *Button11 = nullptr, *Button12 = nullptr, *Button13 = nullptr, *Button14 = nullptr, *Button15 = nullptr,
+            *Button16 = nullptr, *Button17 = nullptr, *Button18 = nullptr, *Button19 = nullptr, *Button20 = nullptr,
+            *Button21 = nullptr, *Button22 = nullptr, *Button23 = nullptr, *Button24 = nullptr, *Button25 = nullptr,
+            *Button26 = nullptr, *Button27 = nullptr, *Button28 = nullptr;
     TLabel *Label1 = nullptr;
     TPopupMenu *PopupMenu1 = nullptr;
     TMenuItem *Oprogramie1 = nullptr;
@@ -47,17 +46,17 @@ public:
     void Button15KeyPress(TObject *Sender, char &Key); // typed on the "/" key
     void Button20Click(TObject *Sender);               // "="
     // Function keys.
-    void Button10Click(TObject *Sender);               // "+/-"
-    void Button22Click(TObject *Sender);               // "sqr"
-    void Button21Click(TObject *Sender);               // "sqrt"
-    void Button25Click(TObject *Sender);               // "sin"
-    void Button26Click(TObject *Sender);               // "cos"
-    void Button27Click(TObject *Sender);               // "ln"
-    void Button28Click(TObject *Sender);               // "log"
+    void Button10Click(TObject *Sender); // "+/-"
+    void Button22Click(TObject *Sender); // "sqr"
+    void Button21Click(TObject *Sender); // "sqrt"
+    void Button25Click(TObject *Sender); // "sin"
+    void Button26Click(TObject *Sender); // "cos"
+    void Button27Click(TObject *Sender); // "ln"
+    void Button28Click(TObject *Sender); // "log"
     // Memory keys.
-    void Button19Click(TObject *Sender);               // "x=>M"
-    void Button18Click(TObject *Sender);               // "MR"
-    void Button17Click(TObject *Sender);               // "MC"
+    void Button19Click(TObject *Sender); // "x=>M"
+    void Button18Click(TObject *Sender); // "MR"
+    void Button17Click(TObject *Sender); // "MC"
     // The context menu's "O autorze".
     void Oprogramie1Click(TObject *Sender);
 

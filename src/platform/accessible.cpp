@@ -119,10 +119,7 @@ public:
         state.defaultButton = key()->isDefault();
         return state;
     }
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + ControlAccessible::actionNames();
-    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + ControlAccessible::actionNames(); }
     void doAction(const QString &action) override
     {
         if (!widget()->isEnabled() || behindModal(widget()))
@@ -278,8 +275,9 @@ public:
             return QRect();
         const QFontMetrics metrics(edit()->font());
         const QRect cursorRect = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int x = offset >= cursor ? cursorRect.center().x() + metrics.horizontalAdvance(text.mid(cursor, offset - cursor))
-                                       : cursorRect.center().x() - metrics.horizontalAdvance(text.mid(offset, cursor - offset));
+        const int x = offset >= cursor
+                          ? cursorRect.center().x() + metrics.horizontalAdvance(text.mid(cursor, offset - cursor))
+                          : cursorRect.center().x() - metrics.horizontalAdvance(text.mid(offset, cursor - offset));
         const QRect rect(x, cursorRect.top(), metrics.horizontalAdvance(text.at(offset)), cursorRect.height());
         return QRect(edit()->mapToGlobal(rect.topLeft()), rect.size());
     }
@@ -316,8 +314,7 @@ class AnnouncementAccessible : public ControlAccessible
 public:
     explicit AnnouncementAccessible(Announcement *announcement)
         : ControlAccessible(announcement, QAccessible::Notification)
-    {
-    }
+    {}
 
     QAccessible::State state() const override
     {
@@ -340,12 +337,9 @@ public:
     {
         const auto *box = static_cast<const MessageBox *>(widget());
         switch (t) {
-        case QAccessible::Name:
-            return box->windowTitle();
-        case QAccessible::Description:
-            return box->text();
-        default:
-            return QAccessibleWidget::text(t);
+        case QAccessible::Name: return box->windowTitle();
+        case QAccessible::Description: return box->text();
+        default: return QAccessibleWidget::text(t);
         }
     }
 };
@@ -434,7 +428,8 @@ KeyActionAnnouncer::~KeyActionAnnouncer()
         if (auto *edit = qobject_cast<TEdit *>(shown.control.data())) {
             if (edit->text() != shown.text)
                 heard.append(spokenDisplayText(edit->text()));
-        } else if (auto *label = qobject_cast<TLabel *>(shown.control.data()); label && label->Caption() != shown.text) {
+        } else if (auto *label = qobject_cast<TLabel *>(shown.control.data());
+                   label && label->Caption() != shown.text) {
             if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(label))
                 heard.append(face->text(QAccessible::Name));
         }

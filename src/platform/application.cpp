@@ -59,8 +59,8 @@ bool displayOpen()
 // standard error and returns it.
 std::string writeStartupFailure(std::string_view className, std::string_view message)
 {
-    const std::string text = platform::startupFailureText(className, moduleName(),
-                                                          reinterpret_cast<const void *>(&platform::run), message);
+    const std::string text =
+        platform::startupFailureText(className, moduleName(), reinterpret_cast<const void *>(&platform::run), message);
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     return text;
@@ -160,8 +160,7 @@ private:
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv),
-      m_title(platform::applicationTitle(applicationFilePath())),
+    : QApplication(argc, argv), m_title(platform::applicationTitle(applicationFilePath())),
       m_presenter(std::make_unique<platform::WidgetPresenter>())
 {
 #ifdef __GLIBC__
@@ -174,7 +173,7 @@ TApplication::TApplication(int &argc, char **argv)
     Application = this;
     systemDecimalSeparator = platform::localeDecimalSeparator;
     setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png"))); // the icon "MAINICON"
-    setDesktopFileName(QStringLiteral("kalkulator")); // ties the window to its menu entry
+    setDesktopFileName(QStringLiteral("kalkulator"));           // ties the window to its menu entry
 }
 
 TApplication::~TApplication()
@@ -230,7 +229,8 @@ std::string startupFailureText(std::string_view className, std::string_view modu
                                std::string_view message)
 {
     char head[64];
-    std::snprintf(head, sizeof head, "%016llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address)));
+    std::snprintf(head, sizeof head, "%016llX",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address)));
     std::string text = "Exception " + std::string(className) + " in module " + std::string(module) + " at " + head
                        + ".\n" + std::string(message);
     if (!message.empty() && message.back() != '.')
@@ -245,8 +245,7 @@ int run(int argc, char **argv, const std::function<TForm *()> &createMainForm)
     // Without a display Qt would abort; say what is wrong instead.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        reportStartupFailure("EDisplayError",
-                             "Cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        reportStartupFailure("EDisplayError", "Cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
     }
     preferWaylandWithoutX();

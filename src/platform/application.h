@@ -63,8 +63,8 @@ QString errorBoxText(const QString &message);
 
 // The start-up failure text: "Exception %s in module %s at %p.", a line feed, and the
 // message with a full stop unless it is empty or already ends with one.
-std::string startupFailureText(std::string_view className, std::string_view module,
-                               const void *address, std::string_view message);
+std::string startupFailureText(std::string_view className, std::string_view module, const void *address,
+                               std::string_view message);
 
 // Starts the application: the x87 settings, the application object, the main window from
 // `createMainForm`, the run loop. Returns the process's exit code: 0 once the window has

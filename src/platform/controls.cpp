@@ -76,10 +76,8 @@ void TButton::keyPressEvent(QKeyEvent *event)
         // Shift+Enter types a carriage return, Ctrl+Enter a line feed.
         deliverCharacters(QString(QChar(modifiers & Qt::ControlModifier ? '\n' : '\r')));
         return;
-    case Qt::Key_Delete:
-        return; // a key without a character
-    default:
-        break;
+    case Qt::Key_Delete: return; // a key without a character
+    default: break;
     }
 
     if (modifiers & Qt::AltModifier)
@@ -182,14 +180,13 @@ namespace {
 bool sameLook(const QStyleOptionGroupBox &a, const QStyleOptionGroupBox &b)
 {
     const QStyle::State differing = a.state ^ b.state;
-    const bool sameState = differing == QStyle::State_None
-                           || (differing == QStyle::State_Active
-                               && a.palette.isEqual(QPalette::Active, QPalette::Inactive));
-    return a.rect == b.rect && sameState && a.direction == b.direction
-           && a.palette.cacheKey() == b.palette.cacheKey() && a.subControls == b.subControls
-           && a.activeSubControls == b.activeSubControls && a.features == b.features && a.lineWidth == b.lineWidth
-           && a.midLineWidth == b.midLineWidth && a.textAlignment == b.textAlignment && a.textColor == b.textColor
-           && a.text == b.text;
+    const bool sameState =
+        differing == QStyle::State_None
+        || (differing == QStyle::State_Active && a.palette.isEqual(QPalette::Active, QPalette::Inactive));
+    return a.rect == b.rect && sameState && a.direction == b.direction && a.palette.cacheKey() == b.palette.cacheKey()
+           && a.subControls == b.subControls && a.activeSubControls == b.activeSubControls && a.features == b.features
+           && a.lineWidth == b.lineWidth && a.midLineWidth == b.midLineWidth && a.textAlignment == b.textAlignment
+           && a.textColor == b.textColor && a.text == b.text;
 }
 
 } // namespace

@@ -35,8 +35,8 @@ int connectLocal(const QString &path, bool abstractToo)
         if (name.size() + offset >= sizeof address.sun_path)
             return ENAMETOOLONG;
         std::memcpy(address.sun_path + offset, name.constData(), std::size_t(name.size()));
-        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + std::size_t(name.size())
-                                           + (abstract ? 0 : 1));
+        const socklen_t length =
+            socklen_t(offsetof(sockaddr_un, sun_path) + offset + std::size_t(name.size()) + (abstract ? 0 : 1));
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return errno;
@@ -55,8 +55,8 @@ QString connectTcp(const QString &host, int port)
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;
-    const int looked = ::getaddrinfo(host.toLocal8Bit().constData(), QByteArray::number(port).constData(), &hints,
-                                     &found);
+    const int looked =
+        ::getaddrinfo(host.toLocal8Bit().constData(), QByteArray::number(port).constData(), &hints, &found);
     if (looked != 0)
         return QString::fromLocal8Bit(::gai_strerror(looked));
     int error = ECONNREFUSED;
@@ -93,7 +93,7 @@ QString x11Reason()
     QString failure;
     if (display.startsWith(QLatin1Char('/'))) {
         where = display.left(display.lastIndexOf(QLatin1Char(':')) > 0 ? display.lastIndexOf(QLatin1Char(':'))
-                                                                         : display.size());
+                                                                       : display.size());
         if (const int error = connectLocal(where, false))
             failure = QString::fromLocal8Bit(std::strerror(error));
     } else {
@@ -144,8 +144,9 @@ QString waylandReason()
         path = runtime + QLatin1Char('/') + display;
     }
     if (const int error = connectLocal(path, false))
-        return named + QStringLiteral(": no compositor listens at %1 (%2)")
-                           .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+        return named
+               + QStringLiteral(": no compositor listens at %1 (%2)")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(error)));
     return named + QStringLiteral(": the compositor at %1 refused the connection").arg(path);
 }
 

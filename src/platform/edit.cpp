@@ -112,7 +112,7 @@ struct TEdit::View
 {
     qsizetype first = 0; // the text's index of the layout's first character
     std::unique_ptr<QTextLayout> layout;
-    QPointF origin;      // where the layout is drawn
+    QPointF origin; // where the layout is drawn
 };
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
@@ -314,7 +314,7 @@ QMenu *TEdit::editMenu()
     QMenu *menu = createStandardContextMenu();
     // Works around Qt 6.4, whose menu actions carry no object names: found by label, named here.
     static constexpr std::pair<const char *, const char *> kEntries[] = {
-        {"&Undo", "edit-undo"}, {"&Redo", "edit-redo"}, {"Cu&t", "edit-cut"},      {"&Copy", "edit-copy"},
+        {"&Undo", "edit-undo"},   {"&Redo", "edit-redo"},    {"Cu&t", "edit-cut"},        {"&Copy", "edit-copy"},
         {"&Paste", "edit-paste"}, {"Delete", "edit-delete"}, {"Select All", "select-all"}};
     for (QAction *action : menu->actions()) {
         for (const auto &[label, name] : kEntries) {
@@ -342,11 +342,9 @@ QMenu *TEdit::editMenu()
                 editor.removeSelection();
             });
         });
-        redirect("edit-copy", hasSelectedText(), [this] {
-            editLong([](LongTextEditor &editor) { copyToClipboard(editor); });
-        });
-        redirect("edit-delete", writable && hasSelectedText(),
-                 [this] { editLong(&LongTextEditor::removeSelection); });
+        redirect("edit-copy", hasSelectedText(),
+                 [this] { editLong([](LongTextEditor &editor) { copyToClipboard(editor); }); });
+        redirect("edit-delete", writable && hasSelectedText(), [this] { editLong(&LongTextEditor::removeSelection); });
     }
     return menu;
 }

@@ -29,7 +29,7 @@ std::string readableName(const std::type_info *type)
 #ifdef KALKULATOR_HAVE_CXXABI
     int status = 0;
     const std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
-                                                      std::free);
+                                                       std::free);
     if (status == 0 && name)
         return name.get();
 #endif

@@ -34,8 +34,7 @@ class HandlerError : public core::Exception
 public:
     HandlerError(std::string className, std::string message)
         : core::Exception(std::move(message)), m_className(std::move(className))
-    {
-    }
+    {}
     std::string_view className() const override { return m_className; }
 
 private:

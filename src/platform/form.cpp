@@ -125,8 +125,7 @@ class Property
 public:
     Property(const platform::FormNode &node, const platform::FormProperty &property)
         : m_node(node), m_property(property)
-    {
-    }
+    {}
 
     const std::string &name() const { return m_property.name; }
     int line() const { return m_property.line; }
@@ -287,7 +286,8 @@ private:
             designed.widget = widget;
             setters["Bounds"] = [&designed](const Property &p) {
                 p.expectCount(4);
-                designed.bounds = QRect(int(p.integer(0)), int(p.integer(1)), int(p.integer(2)), int(p.integer(3))); };
+                designed.bounds = QRect(int(p.integer(0)), int(p.integer(1)), int(p.integer(2)), int(p.integer(3)));
+            };
             setters["Left"] = [&designed](const Property &p) { designed.bounds.moveLeft(int(p.integer())); };
             setters["Top"] = [&designed](const Property &p) { designed.bounds.moveTop(int(p.integer())); };
             setters["Width"] = [&designed](const Property &p) { designed.bounds.setWidth(int(p.integer())); };
@@ -295,10 +295,12 @@ private:
             setters["Font"] = [&designed, widget](const Property &p) {
                 p.expectCount(2);
                 designed.fontHeight = int(p.integer(1));
-                widget->setProperty("fontFamily", p.string(0)); };
+                widget->setProperty("fontFamily", p.string(0));
+            };
             setters["ParentFont"] = [&designed](const Property &p) {
                 if (p.boolean())
-                    designed.fontHeight = 0; };
+                    designed.fontHeight = 0;
+            };
             setters["Color"] = [this, widget](const Property &p) { setBackground(widget, colorOf(p)); };
         };
 
@@ -310,11 +312,12 @@ private:
             setters["AccessibleName"] = accessibleName(button);
             setters["TabOrder"] = [button](const Property &p) { button->TabOrder = int(p.integer()); };
             setters["TabStop"] = [button](const Property &p) {
-                button->setFocusPolicy(p.boolean() ? Qt::TabFocus : Qt::NoFocus); };
-            setters["OnClick"] = [this, button, &node](const Property &p) {
-                button->OnClick = clickHandler(node, p); };
+                button->setFocusPolicy(p.boolean() ? Qt::TabFocus : Qt::NoFocus);
+            };
+            setters["OnClick"] = [this, button, &node](const Property &p) { button->OnClick = clickHandler(node, p); };
             setters["OnKeyPress"] = [this, button, &node](const Property &p) {
-                button->OnKeyPress = keyPressHandler(node, p); };
+                button->OnKeyPress = keyPressHandler(node, p);
+            };
         } else if (cls == "TEdit") {
             auto *edit = new TEdit(parent);
             object = edit;
@@ -333,8 +336,7 @@ private:
             setters["Caption"] = [label](const Property &p) { label->setText(p.string()); };
             setters["AccessibleName"] = accessibleName(label);
             setters["AutoSize"] = [label](const Property &p) { label->AutoSize = p.boolean(); };
-            setters["Transparent"] = [label](const Property &p) {
-                label->setAutoFillBackground(!p.boolean()); };
+            setters["Transparent"] = [label](const Property &p) { label->setAutoFillBackground(!p.boolean()); };
         } else if (cls == "TGroupBox") {
             auto *group = new TGroupBox(parent);
             object = group;
@@ -355,8 +357,7 @@ private:
             object = item;
             setters["Caption"] = [item](const Property &p) { item->setText(p.string()); };
             setters["Enabled"] = [item](const Property &p) { item->setEnabled(p.boolean()); };
-            setters["OnClick"] = [this, item, &node](const Property &p) {
-                item->OnClick = clickHandler(node, p); };
+            setters["OnClick"] = [this, item, &node](const Property &p) { item->OnClick = clickHandler(node, p); };
         } else {
             fail(node, "unknown class " + cls, node.line);
         }
@@ -428,7 +429,9 @@ private:
         // Measured as the system measures a font: ascent and descent together, rounded up.
         const int measured = int(std::ceil(QFontMetricsF(m_form->font()).height() - 1e-6));
         const bool scale = measured != m_textHeight && m_textHeight > 0;
-        auto scaled = [&](int value) { return scale ? int((qint64(value) * measured + m_textHeight / 2) / m_textHeight) : value; };
+        auto scaled = [&](int value) {
+            return scale ? int((qint64(value) * measured + m_textHeight / 2) / m_textHeight) : value;
+        };
         for (const Designed &designed : m_designed) {
             const QRect &b = designed.bounds;
             const int left = scaled(b.left());
@@ -541,12 +544,12 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
     // field opens its own menu first and then hands over (TEdit). Only the event as it
     // first arrives counts; the copies passed on to the parents do not.
     const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-         || type == QEvent::MouseButtonDblClick) && event->spontaneous()) {
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)
+        && event->spontaneous()) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (mouse->button() == Qt::RightButton && widget && widget->window() == this
-            && !qobject_cast<TEdit *>(widget) && !qobject_cast<QScrollBar *>(widget)) {
+        if (mouse->button() == Qt::RightButton && widget && widget->window() == this && !qobject_cast<TEdit *>(widget)
+            && !qobject_cast<QScrollBar *>(widget)) {
             mouse->accept();
             if (type == QEvent::MouseButtonRelease)
                 popupContextMenu(mouse->globalPosition().toPoint());
@@ -578,9 +581,7 @@ bool TForm::event(QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:
-    case QEvent::PlatformSurface:
-        fitOuterSize();
-        break;
+    case QEvent::PlatformSurface: fitOuterSize(); break;
     default:
         if (event->type() == platform::windowPropertyChangeEvent())
             fitOuterSize();

@@ -13,8 +13,14 @@ namespace {
     throw EReadError("Form description, line " + std::to_string(line) + ": " + what);
 }
 
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNameStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool isNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 class LineReader
 {
@@ -85,7 +91,8 @@ private:
             if (m_pos == m_text.size())
                 break;
             switch (const char escaped = m_text[m_pos++]) {
-            case '"': case '\\': result += escaped; break;
+            case '"':
+            case '\\': result += escaped; break;
             case 'r': result += '\r'; break;
             case 'n': result += '\n'; break;
             default: fail(m_line, std::string("unknown escape \\") + escaped);

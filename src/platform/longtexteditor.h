@@ -52,8 +52,8 @@ public:
     // after what was put in.
     void insert(const QString &with); // in place of the selection
     void removeSelection();
-    void deleteForward(); // the selection, else the character after the cursor
-    void deleteBack();    // the selection, else the character before the cursor
+    void deleteForward();          // the selection, else the character after the cursor
+    void deleteBack();             // the selection, else the character before the cursor
     void deleteWord(bool forward); // the selection, else up to the next word boundary
 
     // Undo swaps the text with the one kept; redo swaps it back.

@@ -54,8 +54,8 @@ void MessageText::wrapTo(int maxWidth)
     const qsizetype n = all.size();
     qsizetype start = 0;
     qsizetype i = 0;
-    qreal width = 0;          // of the line so far, spaces included
-    qreal inkWidth = 0;       // of the line so far up to its last character that is no space
+    qreal width = 0;           // of the line so far, spaces included
+    qreal inkWidth = 0;        // of the line so far up to its last character that is no space
     qsizetype afterSpace = -1; // where the line may break: after its last run of spaces
     qreal inkBeforeSpace = 0;  // the line's ink width in front of that run
     auto endLine = [&](qsizetype end, qreal lineWidth) {
@@ -131,9 +131,7 @@ void MessageText::paintEvent(QPaintEvent *event)
 
 MessageBox::MessageBox(Icon icon, const QString &title, const QString &text, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_icon(icon),
-      m_text(new MessageText(text)),
-      m_ok(new QPushButton(QStringLiteral("OK")))
+      m_icon(icon), m_text(new MessageText(text)), m_ok(new QPushButton(QStringLiteral("OK")))
 {
     setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
@@ -208,8 +206,7 @@ bool MessageBox::event(QEvent *event)
         QAccessibleEvent alert(this, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
     }
-    if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize
-        || type == windowPropertyChangeEvent())
+    if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize || type == windowPropertyChangeEvent())
         centre();
     return handled;
 }

@@ -87,7 +87,7 @@ struct BinaryCase
 const BinaryCase kBinaryCases[] = {
     {"add", core::add, "12", "3", "15"},
     {"addTenths", core::add, "0,1", "0,2", "0,3"},
-    {"subtract", core::subtract, "10", "3", "7"}, // a − b, not b − a
+    {"subtract", core::subtract, "10", "3", "7"},      // a − b, not b − a
     {"divideQuarter", core::divide, "10", "4", "2,5"}, // a / b, not b / a
     {"subtractToZero", core::subtract, "5", "5", "0"},
     {"multiply", core::multiply, "2", "3", "6"},
@@ -111,22 +111,16 @@ long double fromText(const char *text)
 
 // A fault throws its kind with its message, delivers nothing, and leaves the unit in its
 // start-up state so that the next operation computes normally.
-template <class Operation> void expectFault(Fault fault, Operation &&operation)
+template <class Operation>
+void expectFault(Fault fault, Operation &&operation)
 {
     long double delivered = 42.0L;
     auto run = [&] { delivered = operation(); };
     switch (fault) {
-    case Fault::InvalidOp:
-        expectError<core::EInvalidOp>(run, "Invalid floating point operation");
-        break;
-    case Fault::ZeroDivide:
-        expectError<core::EZeroDivide>(run, "Floating point division by zero");
-        break;
-    case Fault::Overflow:
-        expectError<core::EOverflow>(run, "Floating point overflow");
-        break;
-    case Fault::None:
-        FAIL();
+    case Fault::InvalidOp: expectError<core::EInvalidOp>(run, "Invalid floating point operation"); break;
+    case Fault::ZeroDivide: expectError<core::EZeroDivide>(run, "Floating point division by zero"); break;
+    case Fault::Overflow: expectError<core::EOverflow>(run, "Floating point overflow"); break;
+    case Fault::None: FAIL();
     }
     EXPECT_EQ(delivered, 42.0L);
     expectStartupState();
@@ -226,7 +220,8 @@ TEST(MaskedScope, EnteredWithAnUnmaskedCaller)
     using namespace core::fpu;
     FpuStateGuard guard;
     constexpr std::uint16_t kTrapping = 0x1332;
-    for (const std::uint16_t callerFlags : {std::uint16_t(0), kPrecisionFlag, std::uint16_t(kPrecisionFlag | kUnderflowFlag)}) {
+    for (const std::uint16_t callerFlags :
+         {std::uint16_t(0), kPrecisionFlag, std::uint16_t(kPrecisionFlag | kUnderflowFlag)}) {
         SCOPED_TRACE(callerFlags);
         clearExceptionFlags();
         setControlWord(kTrapping);
@@ -301,8 +296,7 @@ TEST(ErrorKinds, HaveTheirBasesNamesAndMessages)
         const char *message;
     };
     const KindCase cases[] = {
-        {"EConvertError", [] { core::textToNumber("x", ','); }, false,
-         "'x' is not a valid floating point value"},
+        {"EConvertError", [] { core::textToNumber("x", ','); }, false, "'x' is not a valid floating point value"},
         {"EInvalidOp", [] { core::squareRoot(-1.0L); }, true, "Invalid floating point operation"},
         {"EZeroDivide", [] { core::decimalLog(0.0L); }, true, "Floating point division by zero"},
         {"EOverflow", [] { core::square(1E4000L); }, true, "Floating point overflow"},

@@ -166,8 +166,7 @@ DivMod divide(const Big &numerator, const Big &denominator)
     return result;
 }
 
-std::optional<core::Ext80Bits> roundToExtended(const Big &num, const Big &den, std::int64_t e2,
-                                               bool negative)
+std::optional<core::Ext80Bits> roundToExtended(const Big &num, const Big &den, std::int64_t e2, bool negative)
 {
     const std::uint16_t sign = negative ? 0x8000 : 0;
     if (num.isZero())
@@ -311,8 +310,7 @@ std::optional<core::Ext80Bits> nearest(std::string_view digits, std::int64_t k, 
     return roundToExtended(m, Big::pow10(static_cast<int>(-k)), 0, negative);
 }
 
-std::optional<core::Ext80Bits> expectedTextToNumber(std::string_view digits, std::int64_t k,
-                                                    bool negative)
+std::optional<core::Ext80Bits> expectedTextToNumber(std::string_view digits, std::int64_t k, bool negative)
 {
     // With 4934 significant digits or more, M is at least 10^4933, over eight times the
     // largest value: the accumulation overflows whatever its roundings, so spare modelling it.

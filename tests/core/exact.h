@@ -51,8 +51,7 @@ DivMod divide(const Big &numerator, const Big &denominator);
 
 // The extended value nearest to num/den · 2^e2 (num ≥ 0, den > 0), ties to even, with
 // denormals below 2^-16382. std::nullopt when it rounds beyond the largest finite value.
-std::optional<core::Ext80Bits> roundToExtended(const Big &num, const Big &den, std::int64_t e2,
-                                               bool negative = false);
+std::optional<core::Ext80Bits> roundToExtended(const Big &num, const Big &den, std::int64_t e2, bool negative = false);
 
 // value = significand · 2^exponent for a finite extended value (denormals included).
 struct Dyadic
@@ -77,7 +76,6 @@ std::optional<core::Ext80Bits> nearest(std::string_view digits, std::int64_t k, 
 
 // What textToNumber must give: the step-by-step result, or, where that overflows on the
 // way, the nearest value; std::nullopt when the text must be rejected.
-std::optional<core::Ext80Bits> expectedTextToNumber(std::string_view digits, std::int64_t k,
-                                                    bool negative);
+std::optional<core::Ext80Bits> expectedTextToNumber(std::string_view digits, std::int64_t k, bool negative);
 
 } // namespace exact

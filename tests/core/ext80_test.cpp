@@ -20,10 +20,8 @@ const BitsCase kBitsCases[] = {
     {"one", 1.0L, {0x3FFF, 0x8000000000000000}, "3FFF8000000000000000"},
     {"negativeZero", -0.0L, {0x8000, 0}, "80000000000000000000"},
     {"tenth", 0.1L, {0x3FFB, 0xCCCCCCCCCCCCCCCD}, "3FFBCCCCCCCCCCCCCCCD"},
-    {"largest", std::numeric_limits<long double>::max(), {0x7FFE, 0xFFFFFFFFFFFFFFFF},
-     "7FFEFFFFFFFFFFFFFFFF"},
-    {"smallestDenormal", std::numeric_limits<long double>::denorm_min(), {0x0000, 1},
-     "00000000000000000001"},
+    {"largest", std::numeric_limits<long double>::max(), {0x7FFE, 0xFFFFFFFFFFFFFFFF}, "7FFEFFFFFFFFFFFFFFFF"},
+    {"smallestDenormal", std::numeric_limits<long double>::denorm_min(), {0x0000, 1}, "00000000000000000001"},
 };
 
 TEST(Ext80, BitsAndHexOfKnownValues)

@@ -72,10 +72,10 @@ GeneratedText randomText(Random &random, char separator)
     // Mostly short mantissas; some of 20 to 40 digits, whose accumulation rounds.
     const bool wide = chance(random, 0.15);
     int integerCount = wide ? uniform(random, 0, 30) : uniform(random, 0, 12);
-    int fractionCount = wide ? uniform(random, 20 - std::min(integerCount, 20), 40 - integerCount)
-                             : uniform(random, 0, 14);
-    const std::string integer = std::string(chance(random, 0.2) ? uniform(random, 1, 3) : 0, '0') +
-                                randomDigits(random, integerCount);
+    int fractionCount =
+        wide ? uniform(random, 20 - std::min(integerCount, 20), 40 - integerCount) : uniform(random, 0, 14);
+    const std::string integer =
+        std::string(chance(random, 0.2) ? uniform(random, 1, 3) : 0, '0') + randomDigits(random, integerCount);
     const std::string fraction = randomDigits(random, fractionCount);
     const bool withSeparator = !fraction.empty() || integer.empty() || chance(random, 0.3);
     g.text += integer;
@@ -110,8 +110,8 @@ GeneratedText randomLongText(Random &random, char separator)
         const int integerCount = uniform(random, 1, count);
         const std::string digits = randomDigits(random, count, true);
         const int exponent = std::clamp(target - integerCount, -4999, 4999);
-        g.text += digits.substr(0, integerCount) + separator + digits.substr(integerCount) +
-                  exponentText(random, exponent);
+        g.text +=
+            digits.substr(0, integerCount) + separator + digits.substr(integerCount) + exponentText(random, exponent);
         g.digits = digits;
         g.k = exponent - (count - integerCount);
     } else {
@@ -121,8 +121,7 @@ GeneratedText randomLongText(Random &random, char separator)
         const int exponent = uniform(random, std::max(t, -4999), std::min(4999, t + 3000));
         const int zeros = exponent - t;
         const std::string digits = randomDigits(random, count, true);
-        g.text += "0" + std::string(1, separator) + std::string(zeros, '0') + digits +
-                  exponentText(random, exponent);
+        g.text += "0" + std::string(1, separator) + std::string(zeros, '0') + digits + exponentText(random, exponent);
         g.digits = "0" + std::string(zeros, '0') + digits;
         g.k = exponent - zeros - count;
     }
@@ -185,9 +184,8 @@ testing::AssertionResult isEighteenDigitRounding(long double value, core::detail
     else
         lower = exact::compareScaled(v.significand, v.exponent + 1, s, exact::Big(2 * d.digits - 1));
     if (upper > 0 || (upper == 0 && !even) || lower < 0 || (lower == 0 && !even))
-        return testing::AssertionFailure()
-               << core::toHex(value) << " is not " << d.digits << "E" << d.exponent << " (upper "
-               << upper << ", lower " << lower << ")";
+        return testing::AssertionFailure() << core::toHex(value) << " is not " << d.digits << "E" << d.exponent
+                                           << " (upper " << upper << ", lower " << lower << ")";
     return testing::AssertionSuccess();
 }
 
@@ -281,8 +279,8 @@ TEST(NumberToTextRandom, AnyBitPattern)
             significand |= std::uint64_t(1) << 63;
         else
             significand &= ~(std::uint64_t(1) << 63);
-        checkNumber(core::fromBits({static_cast<std::uint16_t>(sign | biased), significand}),
-                    i % 2 ? ',' : '.', i % 25 == 0);
+        checkNumber(core::fromBits({static_cast<std::uint16_t>(sign | biased), significand}), i % 2 ? ',' : '.',
+                    i % 25 == 0);
         if (HasFatalFailure())
             return;
     }
@@ -293,8 +291,8 @@ TEST(NumberToTextRandom, ShortDecimalsAndTheirNeighbours)
     FpuStateGuard guard; // nextafter may raise flags
     Random random(777);
     for (int i = 0; i < 20000; ++i) {
-        const std::string text = randomDigits(random, uniform(random, 1, 17), true) + "E" +
-                                 std::to_string(uniform(random, -4940, 4900));
+        const std::string text =
+            randomDigits(random, uniform(random, 1, 17), true) + "E" + std::to_string(uniform(random, -4940, 4900));
         long double value = core::textToNumber(text, '.');
         for (int step = uniform(random, -2, 2); step != 0; step += step > 0 ? -1 : 1)
             value = std::nextafter(value, step > 0 ? std::numeric_limits<long double>::infinity() : 0.0L);
@@ -310,8 +308,8 @@ TEST(NumberToTextRandom, EighteenDigitTies)
 {
     Random random(4242);
     for (int i = 0; i < 5000; ++i) {
-        const std::uint64_t base = std::uniform_int_distribution<std::uint64_t>(
-            100000000000000000ULL, 1844674407370955160ULL)(random);
+        const std::uint64_t base =
+            std::uniform_int_distribution<std::uint64_t>(100000000000000000ULL, 1844674407370955160ULL)(random);
         checkNumber(static_cast<long double>(base * 10 + 5), ',', true);
         const std::uint64_t whole = base / 10;
         const long double quarter = static_cast<long double>(whole) + 0.25L * uniform(random, 1, 3);

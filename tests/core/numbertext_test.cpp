@@ -139,10 +139,10 @@ TEST(TextToNumber, FollowsTheDocumentedSteps)
 
 TEST(TextToNumber, RejectsTextsThatAreNoNumber)
 {
-    const char *const texts[] = {
-        "", " ", "+", "-", "E5", "- 5", "5-", "--5", "+-5", "1,2,3", "1 234", "1E5000",
-        "1E00005000", "1E+-5", "1E5,", "\t1", "1\t", "1\n", "0x10", "inf", "nan", "1e5 x",
-        "1,2E4932", "1E4999", "12E4931", "1 E5", "1E 5", ",,", "1.2.3"};
+    const char *const texts[] = {"",        " ",     "+",     "-",      "E5",         "- 5",   "5-",       "--5",
+                                 "+-5",     "1,2,3", "1 234", "1E5000", "1E00005000", "1E+-5", "1E5,",     "\t1",
+                                 "1\t",     "1\n",   "0x10",  "inf",    "nan",        "1e5 x", "1,2E4932", "1E4999",
+                                 "12E4931", "1 E5",  "1E 5",  ",,",     "1.2.3"};
     for (char separator : kSeparators) {
         for (const char *t : texts) {
             const std::string text = withSeparator(t, separator);
@@ -223,14 +223,14 @@ TEST(TextToNumber, LongMantissasGiveTheirValue)
     const Case cases[] = {
         {"thousandsOfThrees", "0," + std::string(6000, '3'), "0,333333333333333"},
         {"tenAfterFiveThousandZeros", "1" + std::string(5000, '0') + "E-4999", "10"},
-        {"largeIntegerPartWithFraction", "1" + std::string(3999, '0') + "," + std::string(1000, '0') + "1",
-         "1E3999"},
+        {"largeIntegerPartWithFraction", "1" + std::string(3999, '0') + "," + std::string(1000, '0') + "1", "1E3999"},
         {"tinyBeyondTheFactors", "0," + std::string(5200, '0') + "1", "0"},
         {"negativeZeroBeyondTheFactors", "-0," + std::string(6000, '0'), "0"},
         {"smallNumberWithManyFractionDigits", "-2," + std::string(5200, '5'), "-2,55555555555556"},
         {"fractionDigitsWithTheSmallestExponent", "1" + std::string(220, '0') + "," + std::string(121, '0') + "E-4999",
          "1E-4779"},
-        {"fortyTwoDigitsOfTheLargestValue", "1,18973149535723176502126385303097020516906E4932", "1,18973149535723E4932"},
+        {"fortyTwoDigitsOfTheLargestValue", "1,18973149535723176502126385303097020516906E4932",
+         "1,18973149535723E4932"},
         // Not a long text for the accumulation: a thousand digits still go step by step.
         {"thousandDigitIntegerStepByStep", "1" + std::string(1000, '0') + "E-1000", "1"},
     };
@@ -251,9 +251,9 @@ TEST(TextToNumber, LongMantissasGiveTheirValue)
 TEST(TextToNumber, LongTextsBeyondTheRangeAreRejected)
 {
     const std::string texts[] = {
-        "1" + std::string(4933, '0'),                              // 10^4933
-        std::string(6000, '9') + "," + std::string(1000, '9'),      // about 10^6000
-        "0," + std::string(5000, '0') + "1E9999",                  // exponent digit left over
+        "1" + std::string(4933, '0'),                          // 10^4933
+        std::string(6000, '9') + "," + std::string(1000, '9'), // about 10^6000
+        "0," + std::string(5000, '0') + "1E9999",              // exponent digit left over
         std::string(5000, '1') + "E4999",
     };
     for (const auto &text : texts)

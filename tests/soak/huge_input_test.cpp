@@ -63,7 +63,8 @@ protected:
 // characters, and the formatting's own error takes its place.
 TEST_F(HugeInput, ConversionErrorQuotesTheTextOnlyWhileTheMessageFits)
 {
-    const struct {
+    const struct
+    {
         qsizetype length;
         bool quoted;
     } cases[] = {{4058, true}, {4059, false}, {100000, false}};
@@ -73,8 +74,8 @@ TEST_F(HugeInput, ConversionErrorQuotesTheTextOnlyWhileTheMessageFits)
         recorder->errors.clear();
         paste(text);
         click(form->Button13); // "+"
-        const QString expected = c.quoted ? QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value.")
-                                          : kTooLong;
+        const QString expected =
+            c.quoted ? QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value.") : kTooLong;
         EXPECT_EQ(recorder->errors, QStringList{expected});
         EXPECT_EQ(display(), text);
     }
@@ -132,18 +133,30 @@ TEST_F(LongText, KeysEditTheEndOfALongTextAsTheyEditAShortOne)
 {
     using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
     const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
-    const struct {
+    const struct
+    {
         const char *what;
         Keys keys;
     } cases[] = {
         {"move left and delete back", {{Qt::Key_Left, none}, {Qt::Key_Left, none}, {Qt::Key_Backspace, none}}},
-        {"select back and type over", {{Qt::Key_Left, shift}, {Qt::Key_Left, shift}, {Qt::Key_Left, shift}, {Qt::Key_Q, shift}}},
-        {"delete forward", {{Qt::Key_Left, none}, {Qt::Key_Left, none}, {Qt::Key_Left, none}, {Qt::Key_Delete, none},
-                            {Qt::Key_Delete, none}, {Qt::Key_7, none}}},
-        {"words: cut one, paste it at the end", {{Qt::Key_Left, ctrl}, {Qt::Key_Left, ctrl}, {Qt::Key_Right, shift | ctrl},
-                                                  {Qt::Key_X, ctrl}, {Qt::Key_End, none}, {Qt::Key_V, ctrl}}},
-        {"copy, collapse the selection, paste", {{Qt::Key_Left, shift}, {Qt::Key_Left, shift}, {Qt::Key_C, ctrl},
-                                                  {Qt::Key_Right, none}, {Qt::Key_V, ctrl}}},
+        {"select back and type over",
+         {{Qt::Key_Left, shift}, {Qt::Key_Left, shift}, {Qt::Key_Left, shift}, {Qt::Key_Q, shift}}},
+        {"delete forward",
+         {{Qt::Key_Left, none},
+          {Qt::Key_Left, none},
+          {Qt::Key_Left, none},
+          {Qt::Key_Delete, none},
+          {Qt::Key_Delete, none},
+          {Qt::Key_7, none}}},
+        {"words: cut one, paste it at the end",
+         {{Qt::Key_Left, ctrl},
+          {Qt::Key_Left, ctrl},
+          {Qt::Key_Right, shift | ctrl},
+          {Qt::Key_X, ctrl},
+          {Qt::Key_End, none},
+          {Qt::Key_V, ctrl}}},
+        {"copy, collapse the selection, paste",
+         {{Qt::Key_Left, shift}, {Qt::Key_Left, shift}, {Qt::Key_C, ctrl}, {Qt::Key_Right, none}, {Qt::Key_V, ctrl}}},
         {"delete the word before", {{Qt::Key_Backspace, ctrl}}},
         {"undo and redo a typed digit", {{Qt::Key_9, none}, {Qt::Key_Z, ctrl}, {Qt::Key_Z, ctrl | shift}}},
         {"select to the end from a word back", {{Qt::Key_Left, ctrl}, {Qt::Key_End, shift}, {Qt::Key_Delete, none}}},
@@ -151,7 +164,8 @@ TEST_F(LongText, KeysEditTheEndOfALongTextAsTheyEditAShortOne)
     const QString tail = QStringLiteral("12,5 abc+def.ghi  jk");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        struct Outcome {
+        struct Outcome
+        {
             QString text, clipboard, selected;
             qsizetype cursor;
         } outcome[2];
@@ -182,7 +196,8 @@ TEST_F(LongText, LooksLikeAShortTextWithTheSameEnd)
 {
     const QString tail = QString(300, QLatin1Char('8')) + QStringLiteral(" 12,5 abc");
     form->Button1->setFocus(); // no blinking cursor in the pictures
-    struct Look {
+    struct Look
+    {
         int selectionLeft = -1, selectionRight = -1, inkRight = -1;
     } looks[2];
     const QColor highlight = form->Edit1->palette().color(QPalette::Highlight);
@@ -320,18 +335,14 @@ TEST_F(LongText, DropInputMethodAndMiddleButtonInsertAsOnAShortText)
     if (!selectionKept && qEnvironmentVariableIsSet("KALKULATOR_NEED_SELECTION"))
         FAIL() << "the platform " << QGuiApplication::platformName().toStdString() << " keeps no selection";
     const QPoint nearTheEnd(form->Edit1->width() - 8, form->Edit1->height() / 2);
-    const struct {
+    const struct
+    {
         const char *what;
         bool needsSelection;
         std::function<void(TEdit *)> insert;
     } cases[] = {
-        {"drop",
-         false,
-         [&](TEdit *edit) {
-             EXPECT_TRUE(dropText(edit, nearTheEnd, QStringLiteral("99")));
-         }},
-        {"input method commit over the selection",
-         false,
+        {"drop", false, [&](TEdit *edit) { EXPECT_TRUE(dropText(edit, nearTheEnd, QStringLiteral("99"))); }},
+        {"input method commit over the selection", false,
          [&](TEdit *edit) {
              QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
              QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
@@ -339,8 +350,7 @@ TEST_F(LongText, DropInputMethodAndMiddleButtonInsertAsOnAShortText)
              commit.setCommitString(QStringLiteral("42"));
              QCoreApplication::sendEvent(edit, &commit);
          }},
-        {"middle button",
-         true,
+        {"middle button", true,
          [&](TEdit *edit) {
              QGuiApplication::clipboard()->setText(QStringLiteral("77"), QClipboard::Selection);
              QTest::mouseClick(edit, Qt::MiddleButton, {}, nearTheEnd);
@@ -350,8 +360,7 @@ TEST_F(LongText, DropInputMethodAndMiddleButtonInsertAsOnAShortText)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.needsSelection && !selectionKept) {
-            std::cout << "middle button skipped: the platform "
-                      << QGuiApplication::platformName().toStdString()
+            std::cout << "middle button skipped: the platform " << QGuiApplication::platformName().toStdString()
                       << " keeps no selection (soak.xvfb runs it on X)\n";
             continue;
         }
@@ -380,7 +389,8 @@ TEST_F(LongText, DropInputMethodAndMiddleButtonInsertAsOnAShortText)
 TEST_F(LongText, DropAndInputMethodCarryAShortTextAcrossTheLimit)
 {
     const QString limit(TEdit::kLongText - 1, QLatin1Char('5'));
-    const struct {
+    const struct
+    {
         const char *what;
         std::function<void(TEdit *)> insert;
     } cases[] = {

@@ -25,10 +25,10 @@ inline bool commaLocaleInstalled()
 } // namespace testsupport
 
 // Skips the calling test when the comma locale is not installed.
-#define SKIP_WITHOUT_COMMA_LOCALE()                                                                \
-    do {                                                                                           \
-        if (!testsupport::commaLocaleInstalled())                                                  \
-            GTEST_SKIP() << "the locale " << testsupport::kCommaLocale                             \
-                         << " is not installed (make locale, or localedef -i pl_PL -f UTF-8 "      \
-                         << testsupport::kCommaLocale << ")";                                      \
+#define SKIP_WITHOUT_COMMA_LOCALE()                                                           \
+    do {                                                                                      \
+        if (!testsupport::commaLocaleInstalled())                                             \
+            GTEST_SKIP() << "the locale " << testsupport::kCommaLocale                        \
+                         << " is not installed (make locale, or localedef -i pl_PL -f UTF-8 " \
+                         << testsupport::kCommaLocale << ")";                                 \
     } while (false)

@@ -22,7 +22,8 @@ inline void PrintTo(const Ext80Bits &bits, std::ostream *os)
 
 // Runs `action`, which must throw exactly E (not a subclass, not another kind) with
 // `message`.
-template <class E, class F> void expectError(F &&action, std::string_view message)
+template <class E, class F>
+void expectError(F &&action, std::string_view message)
 {
     try {
         action();

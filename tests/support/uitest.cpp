@@ -24,8 +24,7 @@ PresenterGuard::~PresenterGuard()
 
 SeparatorGuard::SeparatorGuard()
     : m_separator(platform::decimalSeparator()), m_source(Application->systemDecimalSeparator)
-{
-}
+{}
 
 SeparatorGuard::~SeparatorGuard()
 {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-// What the window tests share (the kalkulator_test_ui library): a presenter that records boxes, dialogs and menus instead
-// of showing them, a fixture that opens a fresh calculator window on a fresh calculator
-// state, and user input through the real widgets.
+// What the window tests share (the kalkulator_test_ui library): a presenter that records boxes, dialogs and menus
+// instead of showing them, a fixture that opens a fresh calculator window on a fresh calculator state, and user input
+// through the real widgets.
 #pragma once
 
 #include "form/unit1.h"
@@ -39,8 +39,14 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
     }
     *os << ']';
 }
-inline void PrintTo(const QPoint &p, std::ostream *os) { *os << '(' << p.x() << ", " << p.y() << ')'; }
-inline void PrintTo(const QSize &s, std::ostream *os) { *os << s.width() << 'x' << s.height(); }
+inline void PrintTo(const QPoint &p, std::ostream *os)
+{
+    *os << '(' << p.x() << ", " << p.y() << ')';
+}
+inline void PrintTo(const QSize &s, std::ostream *os)
+{
+    *os << s.width() << 'x' << s.height();
+}
 inline void PrintTo(const QRect &r, std::ostream *os)
 {
     *os << '(' << r.x() << ", " << r.y() << ' ' << r.width() << 'x' << r.height() << ')';

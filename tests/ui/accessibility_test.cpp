@@ -45,14 +45,34 @@ TEST_F(AccessibilityTest, EveryKeyHasASpokenNameAndKeepsItsCaption)
         const char *caption;
         const char *name;
     } keys[] = {
-        {"0", "zero"}, {"1", "one"}, {"2", "two"}, {"3", "three"}, {"4", "four"},
-        {"5", "five"}, {"6", "six"}, {"7", "seven"}, {"8", "eight"}, {"9", "nine"},
-        {",", "decimal comma"}, {"+/-", "plus or minus"},
-        {"+", "plus"}, {"-", "minus"}, {"*", "times"}, {"/", "divided by"}, {"=", "equals"},
-        {"sqr", "square"}, {"sqrt", "square root"}, {"sin", "sine"}, {"cos", "cosine"},
-        {"ln", "natural logarithm"}, {"log", "logarithm"},
-        {"x=>M", "memory store"}, {"MR", "memory recall"}, {"MC", "memory clear"},
-        {"C", "clear"}, {"CE", "clear entry"},
+        {"0", "zero"},
+        {"1", "one"},
+        {"2", "two"},
+        {"3", "three"},
+        {"4", "four"},
+        {"5", "five"},
+        {"6", "six"},
+        {"7", "seven"},
+        {"8", "eight"},
+        {"9", "nine"},
+        {",", "decimal comma"},
+        {"+/-", "plus or minus"},
+        {"+", "plus"},
+        {"-", "minus"},
+        {"*", "times"},
+        {"/", "divided by"},
+        {"=", "equals"},
+        {"sqr", "square"},
+        {"sqrt", "square root"},
+        {"sin", "sine"},
+        {"cos", "cosine"},
+        {"ln", "natural logarithm"},
+        {"log", "logarithm"},
+        {"x=>M", "memory store"},
+        {"MR", "memory recall"},
+        {"MC", "memory clear"},
+        {"C", "clear"},
+        {"CE", "clear entry"},
     };
     static_assert(std::size(keys) == 28);
     for (const auto &k : keys) {
@@ -146,8 +166,14 @@ TEST_F(AnnouncementTest, EveryChangeAKeyMakesIsSaid)
         const char *caption;
         const char *said;
     } steps[] = {
-        {"1", "1"}, {"2", "12"}, {"+", "display empty"}, {"3", "3"}, {"=", "15"}, {"=", "27"},
-        {"x=>M", "memory indicator: M"}, {"MC", "memory indicator: empty"},
+        {"1", "1"},
+        {"2", "12"},
+        {"+", "display empty"},
+        {"3", "3"},
+        {"=", "15"},
+        {"=", "27"},
+        {"x=>M", "memory indicator: M"},
+        {"MC", "memory indicator: empty"},
         {"MC", ""}, // nothing changes, nothing is said
         {"C", "display empty"},
     };

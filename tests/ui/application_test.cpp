@@ -30,7 +30,7 @@ TEST(ApplicationTitle, IsTheFileNameUpToItsFirstFullStopWithTheRestInLowerCase)
         {"/T/CALC", "Calc"},
         {"/T/CALC.EXE", "Calc"},
         {"/x/Big.Sum.exe", "Big"},
-        {"/opt/v1.2/KaLk", "Kalk"},     // a full stop in a folder does not count
+        {"/opt/v1.2/KaLk", "Kalk"}, // a full stop in a folder does not count
         {"/x/.hidden", ""},
         {"/x/ÉTÉ", "Été"},
         {"calc", "calc"},

@@ -53,8 +53,8 @@ TEST_F(EntryTest, EachDigitKeyAppendsItsCaptionAndTheScanEndsAt28)
         TButton *key;
         const char *caption;
     } keys[] = {
-        {form().Button1, "1"}, {form().Button2, "2"}, {form().Button3, "3"}, {form().Button4, "4"},
-        {form().Button5, "5"}, {form().Button6, "6"}, {form().Button7, "9"}, {form().Button8, "8"},
+        {form().Button1, "1"}, {form().Button2, "2"},  {form().Button3, "3"}, {form().Button4, "4"},
+        {form().Button5, "5"}, {form().Button6, "6"},  {form().Button7, "9"}, {form().Button8, "8"},
         {form().Button9, "7"}, {form().Button11, "0"},
     };
     for (const auto &k : keys) {

@@ -37,17 +37,16 @@ std::string show(const FormValue &value)
 
 TEST(FormDescription, ReadsNestedControlsWithTheirValuesAndLines)
 {
-    const FormNode root = platform::parseFormDescription(
-        "# comment\r\n"
-        "Form1: TForm1\r\n"
-        "    Caption = \"say \\\"hi\\\" \\\\ a\\rb\\nc\"\r\n"
-        "\r\n"
-        "    Box: TGroupBox\r\n"
-        "        Bounds = 8, -64, 241, 193\r\n"
-        "        # indented comment\n"
-        "        Key: TButton\n"
-        "            OnClick = Key_Click\n"
-        "    Edit1: TEdit\n");
+    const FormNode root = platform::parseFormDescription("# comment\r\n"
+                                                         "Form1: TForm1\r\n"
+                                                         "    Caption = \"say \\\"hi\\\" \\\\ a\\rb\\nc\"\r\n"
+                                                         "\r\n"
+                                                         "    Box: TGroupBox\r\n"
+                                                         "        Bounds = 8, -64, 241, 193\r\n"
+                                                         "        # indented comment\n"
+                                                         "        Key: TButton\n"
+                                                         "            OnClick = Key_Click\n"
+                                                         "    Edit1: TEdit\n");
 
     EXPECT_EQ(root.name, "Form1");
     EXPECT_EQ(root.className, "TForm1");
@@ -96,8 +95,7 @@ TEST(FormDescription, RefusesMalformedLinesNamingTheLine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        expectReadError([&] { platform::parseFormDescription(c.text); },
-                        std::string("Form description, ") + c.message);
+        expectReadError([&] { platform::parseFormDescription(c.text); }, std::string("Form description, ") + c.message);
     }
 }
 
@@ -117,7 +115,8 @@ TEST(FormDescription, BuilderRefusesWhatTheWindowCannotHave)
          "line 3: B (TButton): unknown event handler Nothing"},
         {"F: TForm1\n    B: TButton\n        OnKeyPress = Button11Click\n",
          "line 3: B (TButton): unknown event handler Button11Click"},
-        {"F: TForm1\n    B: TButton\n        Bounds = 1, 2, 3\n", "line 3: B (TButton): invalid value of property Bounds"},
+        {"F: TForm1\n    B: TButton\n        Bounds = 1, 2, 3\n",
+         "line 3: B (TButton): invalid value of property Bounds"},
         {"F: TForm1\n    B: TButton\n        Caption = 1\n", "line 3: B (TButton): invalid value of property Caption"},
         {"F: TForm1\n    KeyPreview = true\n", "line 2: F (TForm1): invalid value of property KeyPreview"},
         {"F: TForm1\n    I: TMenuItem\n", "line 2: I (TMenuItem): a menu item belongs in a menu"},

@@ -59,12 +59,9 @@ TEST_F(FocusTest, ArrowsMoveAmongTheKeysOnlyWithWrapAround)
         Qt::Key arrow;
         TButton *to;
     } cases[] = {
-        {form().Button28, Qt::Key_Right, form().Button1},
-        {form().Button28, Qt::Key_Down, form().Button1},
-        {form().Button1, Qt::Key_Left, form().Button28},
-        {form().Button1, Qt::Key_Up, form().Button28},
-        {form().Button1, Qt::Key_Right, form().Button2},
-        {form().Button15, Qt::Key_Down, form().Button16},
+        {form().Button28, Qt::Key_Right, form().Button1}, {form().Button28, Qt::Key_Down, form().Button1},
+        {form().Button1, Qt::Key_Left, form().Button28},  {form().Button1, Qt::Key_Up, form().Button28},
+        {form().Button1, Qt::Key_Right, form().Button2},  {form().Button15, Qt::Key_Down, form().Button16},
         {form().Button16, Qt::Key_Up, form().Button15},
     };
     for (const auto &c : cases) {
@@ -143,12 +140,12 @@ TEST_F(MouseTest, DoubleClickCountsAsTwoClicks)
 struct KeyCase
 {
     const char *name;
-    const char *focus;   // caption of the focused key
-    const char *before;  // display before
-    const char *typed;   // characters typed, or nullptr to press `key`
+    const char *focus;  // caption of the focused key
+    const char *before; // display before
+    const char *typed;  // characters typed, or nullptr to press `key`
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    const char *after;   // display after
+    const char *after;     // display after
     const char *operation; // OperationCode after
 };
 
@@ -175,7 +172,10 @@ const KeyCase kKeyCases[] = {
     {"AltOnDivideDoesNothing", "/", "8", nullptr, Qt::Key_2, Qt::AltModifier, "8", ""},
 };
 
-void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; } // short ctest names
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+} // short ctest names
 
 class KeyPressTest : public FormTest, public testing::WithParamInterface<KeyCase>
 {

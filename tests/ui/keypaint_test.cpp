@@ -28,7 +28,10 @@ struct KeyCase
     bool down;
 };
 
-QImage drawn(QPushButton &button) { return button.grab().toImage(); }
+QImage drawn(QPushButton &button)
+{
+    return button.grab().toImage();
+}
 
 TEST(KeyPainting, KeysLookLikeQtPushButtonsInEveryPaletteSizeAndState)
 {

@@ -18,7 +18,10 @@ namespace {
 const QString kSmile = QString::fromUtf8("\xF0\x9F\x98\x80");
 const QString kClef = QString::fromUtf8("\xF0\x9D\x84\x9E");
 
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 bool splitsPair(const QString &text, qsizetype position)
 {
@@ -28,7 +31,8 @@ bool splitsPair(const QString &text, qsizetype position)
 
 TEST(LongTextEditor, StepsOverCharactersAndWords)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString text;
         qsizetype from;
@@ -63,7 +67,8 @@ TEST(LongTextEditor, StepsOverCharactersAndWords)
 TEST(LongTextEditor, DoubleClickWordLeavesTheSpacesAfterIt)
 {
     const QString words = text("abc def  ") + kSmile + kClef + QLatin1String("+x");
-    const struct {
+    const struct
+    {
         qsizetype at, start, end;
     } cases[] = {{0, 0, 3}, {1, 0, 3}, {5, 4, 7}, {9, 9, 13}, {11, 9, 13}, {13, 13, 14}, {14, 14, 15}};
     LongTextEditor editor;
@@ -78,7 +83,8 @@ TEST(LongTextEditor, EditsUndoOneStepAndNeverSplitAPair)
 {
     using Steps = std::function<void(LongTextEditor &)>;
     const QString pairText = QLatin1Char('a') + kSmile + QLatin1Char('b'); // a, high, low, b
-    const struct {
+    const struct
+    {
         const char *name;
         QString text;
         qsizetype anchor, cursor;
@@ -87,8 +93,8 @@ TEST(LongTextEditor, EditsUndoOneStepAndNeverSplitAPair)
         qsizetype expectedAnchor, expectedCursor;
         bool canUndo, canRedo;
     } cases[] = {
-        {"typeOverTheSelection", text("12345"), 1, 3, [](auto &e) { e.insert(QStringLiteral("x")); }, text("1x45"), 2, 2,
-         true, false},
+        {"typeOverTheSelection", text("12345"), 1, 3, [](auto &e) { e.insert(QStringLiteral("x")); }, text("1x45"), 2,
+         2, true, false},
         {"typeOverABackwardSelection", text("12345"), 3, 1, [](auto &e) { e.insert(QStringLiteral("xy")); },
          text("1xy45"), 3, 3, true, false},
         {"followSnapsIntoAPairToItsStart", pairText, 2, 2, [](auto &) {}, pairText, 1, 1, false, false},
@@ -111,8 +117,8 @@ TEST(LongTextEditor, EditsUndoOneStepAndNeverSplitAPair)
          false},
         {"deleteWordForwardOfAPairWord", kSmile + text(" x"), 0, 0, [](auto &e) { e.deleteWord(true); }, text("x"), 0,
          0, true, false},
-        {"deleteWordTakesTheSelectionFirst", text("abc def"), 0, 1, [](auto &e) { e.deleteWord(true); },
-         text("bc def"), 0, 0, true, false},
+        {"deleteWordTakesTheSelectionFirst", text("abc def"), 0, 1, [](auto &e) { e.deleteWord(true); }, text("bc def"),
+         0, 0, true, false},
         {"removeWithoutSelectionKeepsAll", text("abc"), 1, 1, [](auto &e) { e.removeSelection(); }, text("abc"), 1, 1,
          false, false},
         {"undoPutsTextAndCursorBack", text("abc"), 1, 1,
@@ -168,8 +174,8 @@ TEST(LongTextEditor, EditsUndoOneStepAndNeverSplitAPair)
         EXPECT_EQ(editor.cursor(), c.expectedCursor);
         EXPECT_EQ(editor.canUndo(), c.canUndo);
         EXPECT_EQ(editor.canRedo(), c.canRedo);
-        EXPECT_EQ(editor.selectedText(), c.expected.mid(editor.selectionStart(),
-                                                        editor.selectionEnd() - editor.selectionStart()));
+        EXPECT_EQ(editor.selectedText(),
+                  c.expected.mid(editor.selectionStart(), editor.selectionEnd() - editor.selectionStart()));
     }
 }
 
@@ -211,8 +217,13 @@ TEST(LongTextEditor, RevisionCountsChangesOfTheText)
 // ends between two characters, never inside a pair.
 TEST(LongTextEditor, NoStepEndsInsideASurrogatePair)
 {
-    const QString pieces[] = {kSmile, kClef, QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("+"),
-                              QStringLiteral(","), QStringLiteral("7")};
+    const QString pieces[] = {kSmile,
+                              kClef,
+                              QStringLiteral("a"),
+                              QStringLiteral(" "),
+                              QStringLiteral("+"),
+                              QStringLiteral(","),
+                              QStringLiteral("7")};
     std::mt19937 random(12);
     for (int round = 0; round < 50; ++round) {
         QString sample;
@@ -224,9 +235,9 @@ TEST(LongTextEditor, NoStepEndsInsideASurrogatePair)
             editor.follow(sample, at, at);
             ASSERT_FALSE(splitsPair(sample, editor.cursor())) << at;
             const qsizetype from = editor.cursor();
-            for (const qsizetype to : {editor.nextPosition(from), editor.previousPosition(from),
-                                       editor.wordBoundary(from, true), editor.wordBoundary(from, false),
-                                       editor.wordAt(from).first, editor.wordAt(from).second}) {
+            for (const qsizetype to :
+                 {editor.nextPosition(from), editor.previousPosition(from), editor.wordBoundary(from, true),
+                  editor.wordBoundary(from, false), editor.wordAt(from).first, editor.wordAt(from).second}) {
                 EXPECT_GE(to, 0) << from;
                 EXPECT_LE(to, sample.size()) << from;
                 EXPECT_FALSE(splitsPair(sample, to)) << from << " -> " << to;

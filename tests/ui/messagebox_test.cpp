@@ -54,12 +54,16 @@ TEST(MessageText, WrapsAtSpacesAndInsideRunsWithoutOneAndKeepsEveryCharacter)
         QStringList firstLines; // empty: not checked
         bool breaksOnlyAtSpaces;
     } cases[] = {
-        {"a run without a space", QLatin1Char('\'') + run + QStringLiteral("' is not a valid floating point value."),
-         {}, false},
+        {"a run without a space",
+         QLatin1Char('\'') + run + QStringLiteral("' is not a valid floating point value."),
+         {},
+         false},
         {"words", words, {}, true},
         {"line feeds", QStringLiteral("a\nb\n\nc"), {"a", "b", "", "c"}, true},
-        {"a run among words", QStringLiteral("ab ") + QString(300, QLatin1Char('x')) + QStringLiteral(" cd"),
-         {"ab "}, false},
+        {"a run among words",
+         QStringLiteral("ab ") + QString(300, QLatin1Char('x')) + QStringLiteral(" cd"),
+         {"ab "},
+         false},
         {"empty", QString(), {""}, true},
     };
     constexpr int kWidth = 200;
@@ -161,8 +165,8 @@ protected:
         // One OK, centred below the text.
         EXPECT_GE(seen.ok.top(), seen.text.bottom());
         EXPECT_LE(std::abs(seen.ok.center().x() - seen.client.center().x()), 1);
-        EXPECT_TRUE(seen.available.contains(seen.frame)) << seen.frame.x() << "," << seen.frame.y() << " "
-                                                         << seen.frame.width() << "x" << seen.frame.height();
+        EXPECT_TRUE(seen.available.contains(seen.frame))
+            << seen.frame.x() << "," << seen.frame.y() << " " << seen.frame.width() << "x" << seen.frame.height();
     }
 };
 

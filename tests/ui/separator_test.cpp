@@ -36,8 +36,14 @@ class IgnoreLibraryLeaks
 {
 public:
 #ifdef KALKULATOR_LSAN
-    IgnoreLibraryLeaks() { __lsan_disable(); }
-    ~IgnoreLibraryLeaks() { __lsan_enable(); }
+    IgnoreLibraryLeaks()
+    {
+        __lsan_disable();
+    }
+    ~IgnoreLibraryLeaks()
+    {
+        __lsan_enable();
+    }
 #else
     IgnoreLibraryLeaks() = default;
 #endif
@@ -109,13 +115,10 @@ TEST(DecimalSeparator, ComesFromTheEnvironmentsLocale)
         char separator;
     };
     const Case cases[] = {
-        {"LC_ALL", kCommaLocale, ','},
-        {"LC_NUMERIC", kCommaLocale, ','},
-        {"LANG", kCommaLocale, ','},
-        {"LC_ALL", "C", '.'},
-        {"LC_ALL", "C.UTF-8", '.'},
-        {"LC_ALL", "xx_NOWHERE.UTF-8", '.'}, // not installed
-        {nullptr, nullptr, '.'},              // nothing set: the C locale
+        {"LC_ALL", kCommaLocale, ','}, {"LC_NUMERIC", kCommaLocale, ','},
+        {"LANG", kCommaLocale, ','},   {"LC_ALL", "C", '.'},
+        {"LC_ALL", "C.UTF-8", '.'},    {"LC_ALL", "xx_NOWHERE.UTF-8", '.'}, // not installed
+        {nullptr, nullptr, '.'},                                            // nothing set: the C locale
     };
     const std::string before = std::setlocale(LC_ALL, nullptr);
     for (const auto &c : cases) {
@@ -132,11 +135,10 @@ TEST(DecimalSeparator, OfMoreThanOneCharacterGivesTheFullStop)
 {
     // ps_AF writes U+066B ARABIC DECIMAL SEPARATOR, two bytes in UTF-8. Compile it into a
     // directory of our own and point the C library there.
-    const auto directory = std::filesystem::temp_directory_path() /
-                           ("kalkulator-locale-" + std::to_string(getpid()));
+    const auto directory = std::filesystem::temp_directory_path() / ("kalkulator-locale-" + std::to_string(getpid()));
     std::filesystem::create_directories(directory);
-    const std::string command = "localedef -i ps_AF -f UTF-8 '" + (directory / "ps_AF.UTF-8").string() +
-                                "' >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i ps_AF -f UTF-8 '" + (directory / "ps_AF.UTF-8").string() + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     if (status != 0 && !std::filesystem::exists(directory / "ps_AF.UTF-8" / "LC_NUMERIC")) {
         std::filesystem::remove_all(directory);

@@ -53,10 +53,8 @@ TEST_F(WindowTest, ControlsSitWhereTheDescriptionPutsThem)
         QWidget *control;
         QRect designed;
     } cases[] = {
-        {form().GroupBox1, {8, 64, 241, 193}},
-        {form().Button1, {8, 112, 25, 25}},
-        {form().Button7, {72, 48, 25, 25}},
-        {form().Button17, {200, 48, 33, 25}},
+        {form().GroupBox1, {8, 64, 241, 193}}, {form().Button1, {8, 112, 25, 25}},
+        {form().Button7, {72, 48, 25, 25}},    {form().Button17, {200, 48, 33, 25}},
         {form().Button28, {136, 144, 25, 25}},
     };
     for (const auto &c : cases)
@@ -173,8 +171,8 @@ TEST_F(WindowTest, PaintsTheKeypadFrameAndErrorIconWithoutImagePlugins)
         frameDrawn = frameDrawn || keypad.pixelColor(x, middle) != background;
     EXPECT_TRUE(frameDrawn) << "no frame on the keypad's left edge";
 
-    const platform::MessageBox box(platform::MessageBox::Icon::Stop, QStringLiteral("Kalkulator"),
-                                   QStringLiteral("x"), nullptr);
+    const platform::MessageBox box(platform::MessageBox::Icon::Stop, QStringLiteral("Kalkulator"), QStringLiteral("x"),
+                                   nullptr);
     bool iconRead = false;
     for (const QLabel *label : box.findChildren<QLabel *>())
         iconRead = iconRead || !label->pixmap().isNull();

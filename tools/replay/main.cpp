@@ -71,7 +71,8 @@ public:
     {
         const std::size_t space = line.find(' ');
         const std::string command = line.substr(0, space);
-        const QString argument = space == std::string::npos ? QString() : QString::fromStdString(line.substr(space + 1));
+        const QString argument =
+            space == std::string::npos ? QString() : QString::fromStdString(line.substr(space + 1));
         m_recorder.clear();
         m_choice.clear();
         m_showState = false;
@@ -150,8 +151,8 @@ public:
         if (!m_recorder.menus.empty()) {
             out += ", \"menus\": [";
             for (std::size_t i = 0; i < m_recorder.menus.size(); ++i)
-                out += std::string(i ? ", \"" : "\"") +
-                       (m_recorder.menus[i] == platform::MenuKind::Edit ? "edit" : "window") + '"';
+                out += std::string(i ? ", \"" : "\"")
+                       + (m_recorder.menus[i] == platform::MenuKind::Edit ? "edit" : "window") + '"';
             out += ']';
         }
         if (!m_recorder.dialogs.empty()) {
@@ -224,11 +225,23 @@ private:
             else
                 break;
         }
-        static const struct { const char *name; Qt::Key key; const char *text; } named[] = {
-            {"Enter", Qt::Key_Return, "\r"},     {"Space", Qt::Key_Space, " "},   {"Tab", Qt::Key_Tab, "\t"},
-            {"Backtab", Qt::Key_Backtab, ""},    {"Left", Qt::Key_Left, ""},      {"Right", Qt::Key_Right, ""},
-            {"Up", Qt::Key_Up, ""},              {"Down", Qt::Key_Down, ""},      {"Escape", Qt::Key_Escape, "\x1b"},
-            {"Backspace", Qt::Key_Backspace, "\b"}, {"Delete", Qt::Key_Delete, "\x7f"},
+        static const struct
+        {
+            const char *name;
+            Qt::Key key;
+            const char *text;
+        } named[] = {
+            {"Enter", Qt::Key_Return, "\r"},
+            {"Space", Qt::Key_Space, " "},
+            {"Tab", Qt::Key_Tab, "\t"},
+            {"Backtab", Qt::Key_Backtab, ""},
+            {"Left", Qt::Key_Left, ""},
+            {"Right", Qt::Key_Right, ""},
+            {"Up", Qt::Key_Up, ""},
+            {"Down", Qt::Key_Down, ""},
+            {"Escape", Qt::Key_Escape, "\x1b"},
+            {"Backspace", Qt::Key_Backspace, "\b"},
+            {"Delete", Qt::Key_Delete, "\x7f"},
         };
         for (const auto &entry : named) {
             if (name == QLatin1String(entry.name)) {
