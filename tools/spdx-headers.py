@@ -64,7 +64,7 @@ ROFF = ('.\\" ', "")
 MARKUP = ("<!-- ", " -->")
 
 BY_NAME = {
-    "Makefile": HASH, "CMakeLists.txt": HASH, ".gitignore": HASH, "copyright": HASH,
+    "Makefile": HASH, "CMakeLists.txt": HASH, ".gitignore": HASH, ".clang-format": HASH, "copyright": HASH,
 }
 BY_EXTENSION = {
     ".cpp": SLASHES, ".h": SLASHES, ".inc": SLASHES, ".c": SLASHES, ".hpp": SLASHES,
