@@ -43,8 +43,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import xserver  # noqa: E402
+from xserver import TIMEOUT, run, window_info  # noqa: E402
+
 SKIP = 77
-TIMEOUT = 20  # seconds for any one thing to happen
 WINDOW = (519, 36)  # where the window opens; without a window manager the client is there
 
 
@@ -54,8 +57,8 @@ def fail(message):
         state = "running" if process.poll() is None else f"ended with {process.returncode}"
         print(f"the program ({state}) wrote:\n{process.error_text()}")
     for server in servers:
-        if server.process.poll() is not None:
-            print(f"Xvfb {server.display} has ended (exit code {server.process.returncode})")
+        if server.ended() is not None:
+            print(f"Xvfb {server.display} has ended (exit code {server.ended()})")
     sys.exit(1)
 
 
@@ -80,50 +83,38 @@ def wait_until(what, condition, timeout=TIMEOUT):
     fail("timed out waiting for " + what)
 
 
-def run(command, env, **kwargs):
-    return subprocess.run(command, env=env, capture_output=True, text=True, timeout=TIMEOUT, **kwargs)
+# What a desktop session or the user may have set that changes how the program looks or
+# where it goes.
+SESSION = ("QT_QPA_PLATFORMTHEME", "GTK_THEME", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR", "QT_STYLE_OVERRIDE")
 
 
 def clean_env():
-    drop = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "GTK_THEME",
-            "XDG_SESSION_TYPE", "QT_SCALE_FACTOR", "QT_STYLE_OVERRIDE")
-    return {k: v for k, v in os.environ.items() if k not in drop}
+    return xserver.client_env(drop=SESSION)
 
 
-class Xvfb:
+class Xvfb(xserver.Xvfb):
     """An X server of the check's own. It does not reset when its last client goes (it would
     refuse the next program's connection while it does)."""
 
     def __init__(self, size="1024x768"):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number.isdigit():
-            self.process.kill()
-            fail("Xvfb did not report a display number")
-        self.display = ":" + number
+        try:
+            super().__init__(size, noreset=True)
+        except xserver.XvfbError as error:
+            fail(str(error))
         self.runtime = tempfile.TemporaryDirectory()
         os.chmod(self.runtime.name, 0o700)
-        self.env = clean_env()
-        self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime.name)
+        self.env = xserver.client_env(self.display, drop=SESSION)
+        self.env.update(XDG_RUNTIME_DIR=self.runtime.name)
         servers.append(self)
-
-    def __enter__(self):
-        return self
 
     def __exit__(self, *exc):
         servers.remove(self)
-        self.process.terminate()
-        self.process.wait()
+        self.end()
         self.runtime.cleanup()
+        return False
 
     def window_info(self, window):
-        out = run(["xwininfo", "-id", window], self.env).stdout
-        return dict(m.groups() for m in re.finditer(r"^\s*([^:\n]+):\s*(.*)$", out, re.M))
+        return window_info(window, self.env)
 
     def mapped_window(self, name):
         """The one mapped window with this exact name, waited for."""
@@ -244,32 +235,19 @@ def client_rect(controls, name):
     return left, top, width, height
 
 
-class Program(subprocess.Popen):
-    """The program, its standard error going to a file (a pipe nobody reads could fill)."""
-
-    def __init__(self, program, env, args=()):
-        self.error_file = tempfile.TemporaryFile("w+")
-        super().__init__([program, *args], env=env, stdout=subprocess.DEVNULL, stderr=self.error_file, text=True)
-
-    def error_text(self):
-        self.error_file.seek(0)
-        return self.error_file.read()
-
-
 current = []  # the program under test, for what it wrote when a check fails
 servers = []  # the Xvfb servers running, to say when one has gone
 
 
 def start(program, env, args=()):
-    process = Program(program, env, args)
+    process = xserver.Program(program, env, args)
     current[:] = [process]
     return process
 
 
 def stop(process):
-    if process and process.poll() is None:
-        process.kill()
-        process.wait()
+    if process:
+        process.stop()
 
 
 def expect_exit(process, code, what):
