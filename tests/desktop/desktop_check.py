@@ -68,19 +68,13 @@ def skip(message):
 
 
 def need(*tools):
-    for tool in tools:
-        if not shutil.which(tool):
-            skip(f"{tool} is not installed")
+    tool = xserver.missing(*tools)
+    if tool:
+        skip(f"{tool} is not installed")
 
 
 def wait_until(what, condition, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.05)
-    fail("timed out waiting for " + what)
+    return xserver.poll(condition, timeout) or fail("timed out waiting for " + what)
 
 
 # What a desktop session or the user may have set that changes how the program looks or
@@ -125,8 +119,7 @@ class Xvfb(xserver.Xvfb):
         return wait_until(f"a mapped window named {name!r}", find)
 
     def screenshot(self, path, width, height, left, top):
-        run(["import", "-display", self.display, "-window", "root", "-crop", f"{width}x{height}+{left}+{top}",
-             "+repage", path], self.env)
+        xserver.grab(self.display, self.env, (left, top, width, height), path)
         return Image.read(path, self.env)
 
     def wait_drawn(self, path, width, height, left, top):

@@ -10,6 +10,7 @@ import it by its plain name after putting this directory on sys.path.
 import os
 import re
 import select
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -132,6 +133,22 @@ class Xvfb:
         return self.process.poll()
 
 
+def missing(*tools):
+    """The first of the tools that is not installed, or None."""
+    return next((tool for tool in tools if not shutil.which(tool)), None)
+
+
+def poll(condition, timeout=TIMEOUT):
+    """What `condition()` gives once it is true, asked every 50 ms; None after `timeout`."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    return None
+
+
 def run(command, env, **kwargs):
     """A short command's result, its output as text, within TIMEOUT."""
     return subprocess.run(command, env=env, capture_output=True, text=True, timeout=TIMEOUT, **kwargs)
@@ -141,6 +158,12 @@ def window_info(window, env):
     """The xwininfo fields of one window as a dict."""
     out = run(["xwininfo", "-id", str(window)], env).stdout
     return dict(m.groups() for m in re.finditer(r"^\s*([^:\n]+):\s*(.*)$", out, re.M))
+
+
+def grab(display, env, rect, path):
+    """A screenshot of the screen's rectangle (x, y, width, height) into `path` (ImageMagick)."""
+    x, y, w, h = rect
+    run(["import", "-display", display, "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path], env)
 
 
 class Program(subprocess.Popen):

@@ -41,7 +41,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import xserver  # noqa: E402
-from xserver import TIMEOUT, run, window_info  # noqa: E402
+from xserver import TIMEOUT, grab, run, window_info  # noqa: E402
 
 SKIP = 77
 
@@ -52,13 +52,16 @@ def fail(message):
 
 
 def wait_until(what, condition):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.05)
-    fail("timed out waiting for " + what)
+    return xserver.poll(condition) or fail("timed out waiting for " + what)
+
+
+def skip_without(tools):
+    """SKIP when one of the tools is missing, else None."""
+    tool = xserver.missing(*tools)
+    if tool:
+        print(f"SKIP: {tool} is not installed")
+        return SKIP
+    return None
 
 
 def start_xvfb():
@@ -117,10 +120,8 @@ def send_delete_window(display, window):
 
 
 def check_window(program, screenshot):
-    for tool in ("Xvfb", "xdotool", "xwininfo", "import", "identify"):
-        if not shutil.which(tool):
-            print(f"SKIP: {tool} is not installed")
-            return SKIP
+    if skip_without(("Xvfb", "xdotool", "xwininfo", "import", "identify")):
+        return SKIP
     xvfb, display = start_xvfb()
     env = xserver.client_env(display)
     calculator = None
@@ -144,8 +145,7 @@ def check_window(program, screenshot):
 
         # The window is drawn once its picture has more than a few colours.
         def drawn():
-            run(["import", "-display", display, "-window", "root", "-crop", "260x297+519+36", "+repage",
-                 screenshot], env)
+            grab(display, env, (519, 36, 260, 297), screenshot)
             colours = run(["identify", "-format", "%k", screenshot], env).stdout.strip()
             return colours.isdigit() and int(colours) > 8
         wait_until("the window to be drawn", drawn)
@@ -255,11 +255,6 @@ def outer_rect(window, env, with_wm):
     return (x - left, y - top, w + left + right, h + top + bottom), (left, right, top, bottom)
 
 
-def grab(display, env, rect, path):
-    x, y, w, h = rect
-    run(["import", "-display", display, "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path], env)
-
-
 def colours_in(path, rect, env):
     """How many colours the picture has within rect (x, y, w, h)."""
     x, y, w, h = rect
@@ -322,10 +317,8 @@ def check_desktop(program, with_wm, screenshot, late_wm=False):
     tools = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "compare"]
     if with_wm:
         tools += ["openbox", "wmctrl"]
-    for tool in tools:
-        if not shutil.which(tool):
-            print(f"SKIP: {tool} is not installed")
-            return SKIP
+    if skip_without(tools):
+        return SKIP
     xvfb, display = start_xvfb()
     env = xserver.client_env(display)
     openbox = calculator = None
