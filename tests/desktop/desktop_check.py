@@ -264,10 +264,7 @@ def check_arguments(program):
                           "-platform", "offscreen", "-qwindowtitle", "Bar", "--", "-display", ":99"]):
             calculator = start(program, x.env, args)
             try:
-                window = x.mapped_window("Kalkulator")
-                info = x.window_info(window)
-                place = tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
-                                                      "Height"))
+                place = xserver.geometry(x.mapped_window("Kalkulator"), x.env)
                 print(f"arguments {args}: window at {place[0]},{place[1]} size {place[2]}x{place[3]}")
                 if place != (*WINDOW, 260, 297):
                     fail(f"with arguments {args} the window is at {place}, expected 519,36 260x297")
@@ -458,10 +455,7 @@ def check_high_dpi(program, form):
     with Xvfb("1600x1200") as x, tempfile.TemporaryDirectory() as scratch:
         calculator = start(program, dict(x.env, QT_SCALE_FACTOR="2"))
         try:
-            window = x.mapped_window("Kalkulator")
-            info = x.window_info(window)
-            place = tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
-                                                  "Height"))
+            place = xserver.geometry(x.mapped_window("Kalkulator"), x.env)
             print(f"QT_SCALE_FACTOR=2: window at {place[0]},{place[1]} size {place[2]}x{place[3]}")
             if place != (2 * WINDOW[0], 2 * WINDOW[1], 520, 594):
                 fail("expected the window at 1038,72 size 520x594")

@@ -160,6 +160,12 @@ def window_info(window, env):
     return dict(m.groups() for m in re.finditer(r"^\s*([^:\n]+):\s*(.*)$", out, re.M))
 
 
+def geometry(window, env):
+    """A window's place on the screen and size: (x, y, width, height)."""
+    info = window_info(window, env)
+    return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
 def grab(display, env, rect, path):
     """A screenshot of the screen's rectangle (x, y, width, height) into `path` (ImageMagick)."""
     x, y, w, h = rect

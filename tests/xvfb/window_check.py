@@ -41,7 +41,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import xserver  # noqa: E402
-from xserver import TIMEOUT, grab, run, window_info  # noqa: E402
+from xserver import TIMEOUT, geometry, grab, run, window_info  # noqa: E402
 
 SKIP = 77
 
@@ -222,11 +222,6 @@ def start_openbox(env):
         return "window id" in out
     wait_until("openbox to manage the screen", managing)
     return openbox, config
-
-
-def geometry(window, env):
-    info = window_info(window, env)
-    return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
 
 def find_window(title, env):
