@@ -13,11 +13,13 @@ pyatspi must be imported only inside the block: it connects to the accessibility
 the session in the environment as it is imported.
 """
 import os
-import signal
 import subprocess
+import sys
 import time
 
-TIMEOUT = 20  # seconds for any one thing to happen
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import xserver  # noqa: E402
+from xserver import TIMEOUT  # noqa: E402
 
 
 class SessionError(Exception):
@@ -26,59 +28,6 @@ class SessionError(Exception):
 
 class Skip(Exception):
     """What the test needs cannot be had here."""
-
-
-def _read_line(fd, what, process):
-    """One line written to the pipe `fd` by `process`, within TIMEOUT."""
-    import select
-    data = b""
-    deadline = time.monotonic() + TIMEOUT
-    while not data.endswith(b"\n"):
-        remaining = deadline - time.monotonic()
-        if remaining <= 0 or process.poll() is not None:
-            raise SessionError(what + " did not start")
-        ready, _, _ = select.select([fd], [], [], remaining)
-        if ready:
-            chunk = os.read(fd, 4096)
-            if not chunk:
-                raise SessionError(what + " did not start")
-            data += chunk
-    return data.decode().strip()
-
-
-def _end(process, group=False):
-    """Ends a process (or its whole process group) politely, then for sure."""
-    if process is None:
-        return
-    def signal_it(sig):
-        try:
-            if group:
-                os.killpg(process.pid, sig)
-            else:
-                process.send_signal(sig)
-        except ProcessLookupError:
-            pass
-    if process.poll() is None:
-        signal_it(signal.SIGTERM)
-        try:
-            process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            signal_it(signal.SIGKILL)
-            process.wait(timeout=5)
-    if group:
-        # What the bus started (the launcher, the accessibility bus, the registry) lives on
-        # in the group after the bus itself has gone.
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
-            try:
-                os.killpg(process.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                return
-            time.sleep(0.1)
-        try:
-            os.killpg(process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
 
 
 class Session:
@@ -96,13 +45,11 @@ class Session:
         return self
 
     def __exit__(self, *exc):
-        _end(self.process)
-        _end(self.bus, group=True)
-        _end(self.xvfb)
-        for name in ("program_log",):
-            log = getattr(self, name, None)
-            if log:
-                log.close()
+        xserver.end(self.process)
+        xserver.end(self.bus, group=True)
+        xserver.end(self.xvfb)
+        if self.process:
+            self.process.error_file.close()
         return False
 
     def _start(self):
@@ -112,21 +59,15 @@ class Session:
         if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
             raise Skip("at-spi-bus-launcher (at-spi2-core) is not installed")
 
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
         try:
-            display = ":" + _read_line(read_end, "Xvfb", self.xvfb)
-        finally:
-            os.close(read_end)
+            self.xvfb, display = xserver.start_xvfb()
+        except xserver.XvfbError:
+            raise SessionError("Xvfb did not start") from None
 
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS",
-                            "AT_SPI_BUS_ADDRESS", "XDG_RUNTIME_DIR", "QT_ACCESSIBILITY",
-                            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "NO_AT_BRIDGE")}
-        env["DISPLAY"] = display
+        # Its own buses only: none of the desktop's, and accessibility as a desktop sets it.
+        env = xserver.client_env(display, drop=("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
+                                                "XDG_RUNTIME_DIR", "QT_ACCESSIBILITY",
+                                                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "NO_AT_BRIDGE"))
         read_end, write_end = os.pipe()
         # Its own process group, so that what it starts on demand can be ended with it.
         self.bus = subprocess.Popen(
@@ -135,9 +76,12 @@ class Session:
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         try:
-            env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(read_end, "dbus-daemon", self.bus)
+            address = xserver.read_line(read_end, self.bus)
         finally:
             os.close(read_end)
+        if address is None:
+            raise SessionError("dbus-daemon did not start")
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
         self.env = env
         os.environ.clear()
         os.environ.update(env)
@@ -150,18 +94,14 @@ class Session:
                              None, Gio.DBusCallFlags.NONE, TIMEOUT * 1000, None)
 
     def start_program(self):
-        import tempfile
-        self.program_log = tempfile.TemporaryFile(mode="w+")
-        self.process = subprocess.Popen([self.program], env=self.env, stdout=self.program_log,
-                                        stderr=self.program_log)
+        self.process = xserver.Program(self.program, self.env, with_stdout=True)
         self.app = self.wait_for("the program on the accessibility bus", self._find_app)
 
     def _find_app(self):
         import pyatspi
         if self.process.poll() is not None:
-            self.program_log.seek(0)
             raise SessionError("the program ended with code %d: %s"
-                               % (self.process.returncode, self.program_log.read()))
+                               % (self.process.returncode, self.process.error_text()))
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)

@@ -43,8 +43,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import xserver  # noqa: E402
+from xserver import TIMEOUT, run, window_info  # noqa: E402
+
 SKIP = 77
-TIMEOUT = 20  # seconds for any one thing to happen
 WINDOW = (519, 36)  # where the window opens; without a window manager the client is there
 
 
@@ -54,8 +57,8 @@ def fail(message):
         state = "running" if process.poll() is None else f"ended with {process.returncode}"
         print(f"the program ({state}) wrote:\n{process.error_text()}")
     for server in servers:
-        if server.process.poll() is not None:
-            print(f"Xvfb {server.display} has ended (exit code {server.process.returncode})")
+        if server.ended() is not None:
+            print(f"Xvfb {server.display} has ended (exit code {server.ended()})")
     sys.exit(1)
 
 
@@ -65,65 +68,47 @@ def skip(message):
 
 
 def need(*tools):
-    for tool in tools:
-        if not shutil.which(tool):
-            skip(f"{tool} is not installed")
+    tool = xserver.missing(*tools)
+    if tool:
+        skip(f"{tool} is not installed")
 
 
 def wait_until(what, condition, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.05)
-    fail("timed out waiting for " + what)
+    return xserver.poll(condition, timeout) or fail("timed out waiting for " + what)
 
 
-def run(command, env, **kwargs):
-    return subprocess.run(command, env=env, capture_output=True, text=True, timeout=TIMEOUT, **kwargs)
+# What a desktop session or the user may have set that changes how the program looks or
+# where it goes.
+SESSION = ("QT_QPA_PLATFORMTHEME", "GTK_THEME", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR", "QT_STYLE_OVERRIDE")
 
 
 def clean_env():
-    drop = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "GTK_THEME",
-            "XDG_SESSION_TYPE", "QT_SCALE_FACTOR", "QT_STYLE_OVERRIDE")
-    return {k: v for k, v in os.environ.items() if k not in drop}
+    return xserver.client_env(drop=SESSION)
 
 
-class Xvfb:
+class Xvfb(xserver.Xvfb):
     """An X server of the check's own. It does not reset when its last client goes (it would
     refuse the next program's connection while it does)."""
 
     def __init__(self, size="1024x768"):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number.isdigit():
-            self.process.kill()
-            fail("Xvfb did not report a display number")
-        self.display = ":" + number
+        try:
+            super().__init__(size, noreset=True)
+        except xserver.XvfbError as error:
+            fail(str(error))
         self.runtime = tempfile.TemporaryDirectory()
         os.chmod(self.runtime.name, 0o700)
-        self.env = clean_env()
-        self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime.name)
+        self.env = xserver.client_env(self.display, drop=SESSION)
+        self.env.update(XDG_RUNTIME_DIR=self.runtime.name)
         servers.append(self)
-
-    def __enter__(self):
-        return self
 
     def __exit__(self, *exc):
         servers.remove(self)
-        self.process.terminate()
-        self.process.wait()
+        self.end()
         self.runtime.cleanup()
+        return False
 
     def window_info(self, window):
-        out = run(["xwininfo", "-id", window], self.env).stdout
-        return dict(m.groups() for m in re.finditer(r"^\s*([^:\n]+):\s*(.*)$", out, re.M))
+        return window_info(window, self.env)
 
     def mapped_window(self, name):
         """The one mapped window with this exact name, waited for."""
@@ -134,8 +119,7 @@ class Xvfb:
         return wait_until(f"a mapped window named {name!r}", find)
 
     def screenshot(self, path, width, height, left, top):
-        run(["import", "-display", self.display, "-window", "root", "-crop", f"{width}x{height}+{left}+{top}",
-             "+repage", path], self.env)
+        xserver.grab(self.display, self.env, (left, top, width, height), path)
         return Image.read(path, self.env)
 
     def wait_drawn(self, path, width, height, left, top):
@@ -244,32 +228,19 @@ def client_rect(controls, name):
     return left, top, width, height
 
 
-class Program(subprocess.Popen):
-    """The program, its standard error going to a file (a pipe nobody reads could fill)."""
-
-    def __init__(self, program, env, args=()):
-        self.error_file = tempfile.TemporaryFile("w+")
-        super().__init__([program, *args], env=env, stdout=subprocess.DEVNULL, stderr=self.error_file, text=True)
-
-    def error_text(self):
-        self.error_file.seek(0)
-        return self.error_file.read()
-
-
 current = []  # the program under test, for what it wrote when a check fails
 servers = []  # the Xvfb servers running, to say when one has gone
 
 
 def start(program, env, args=()):
-    process = Program(program, env, args)
+    process = xserver.Program(program, env, args)
     current[:] = [process]
     return process
 
 
 def stop(process):
-    if process and process.poll() is None:
-        process.kill()
-        process.wait()
+    if process:
+        process.stop()
 
 
 def expect_exit(process, code, what):
@@ -293,10 +264,7 @@ def check_arguments(program):
                           "-platform", "offscreen", "-qwindowtitle", "Bar", "--", "-display", ":99"]):
             calculator = start(program, x.env, args)
             try:
-                window = x.mapped_window("Kalkulator")
-                info = x.window_info(window)
-                place = tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
-                                                      "Height"))
+                place = xserver.geometry(x.mapped_window("Kalkulator"), x.env)
                 print(f"arguments {args}: window at {place[0]},{place[1]} size {place[2]}x{place[3]}")
                 if place != (*WINDOW, 260, 297):
                     fail(f"with arguments {args} the window is at {place}, expected 519,36 260x297")
@@ -487,10 +455,7 @@ def check_high_dpi(program, form):
     with Xvfb("1600x1200") as x, tempfile.TemporaryDirectory() as scratch:
         calculator = start(program, dict(x.env, QT_SCALE_FACTOR="2"))
         try:
-            window = x.mapped_window("Kalkulator")
-            info = x.window_info(window)
-            place = tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
-                                                  "Height"))
+            place = xserver.geometry(x.mapped_window("Kalkulator"), x.env)
             print(f"QT_SCALE_FACTOR=2: window at {place[0]},{place[1]} size {place[2]}x{place[3]}")
             if place != (2 * WINDOW[0], 2 * WINDOW[1], 520, 594):
                 fail("expected the window at 1038,72 size 520x594")

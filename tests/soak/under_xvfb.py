@@ -14,6 +14,9 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import xserver  # noqa: E402
+
 SKIP = 77
 
 
@@ -21,23 +24,15 @@ def main():
     if shutil.which("Xvfb") is None:
         print("skipped: Xvfb is not installed (apt-get install xvfb)")
         return SKIP
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
     try:
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number.isdigit():
-            print("FAIL: Xvfb did not report a display number")
-            return 1
-        env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
-        env.update(DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", KALKULATOR_NEED_SELECTION="1")
+        xvfb = xserver.Xvfb()
+    except xserver.XvfbError as error:
+        print("FAIL: " + str(error))
+        return 1
+    with xvfb:
+        env = xserver.client_env(xvfb.display)
+        env.update(QT_QPA_PLATFORM="xcb", KALKULATOR_NEED_SELECTION="1")
         return subprocess.run(sys.argv[1:], env=env, timeout=600).returncode
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
 
 
 if __name__ == "__main__":

@@ -39,8 +39,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+import xserver  # noqa: E402
+from xserver import TIMEOUT, geometry, grab, run, window_info  # noqa: E402
+
 SKIP = 77
-TIMEOUT = 20  # seconds for any one thing to happen
 
 
 def fail(message):
@@ -49,44 +52,35 @@ def fail(message):
 
 
 def wait_until(what, condition):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.05)
-    fail("timed out waiting for " + what)
+    return xserver.poll(condition) or fail("timed out waiting for " + what)
+
+
+def skip_without(tools):
+    """SKIP when one of the tools is missing, else None."""
+    tool = xserver.missing(*tools)
+    if tool:
+        print(f"SKIP: {tool} is not installed")
+        return SKIP
+    return None
 
 
 def start_xvfb():
     """Starts Xvfb on a display number it picks itself; returns (process, ":N")."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number.isdigit():
-        xvfb.kill()
-        fail("Xvfb did not report a display number")
-    return xvfb, ":" + number
+    try:
+        return xserver.start_xvfb()
+    except xserver.XvfbError as error:
+        fail(str(error))
 
 
-def x_env(display):
-    env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    env["DISPLAY"] = display
-    return env
-
-
-def run(command, env, **kwargs):
-    return subprocess.run(command, env=env, capture_output=True, text=True, timeout=TIMEOUT, **kwargs)
-
-
-def window_info(window, env):
-    """The xwininfo fields of one window as a dict."""
-    out = run(["xwininfo", "-id", str(window)], env).stdout
-    return dict(m.groups() for m in re.finditer(r"^\s*([^:\n]+):\s*(.*)$", out, re.M))
+def expect_closed(calculator):
+    """The program ends with exit code 0 once its window was closed."""
+    try:
+        code = calculator.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        fail("the program did not end after its window was closed")
+    if code != 0:
+        fail(f"exit code {code} after the window was closed, expected 0\n{calculator.error_text()}")
+    print("closed, exit code 0")
 
 
 def send_delete_window(display, window):
@@ -126,16 +120,13 @@ def send_delete_window(display, window):
 
 
 def check_window(program, screenshot):
-    for tool in ("Xvfb", "xdotool", "xwininfo", "import", "identify"):
-        if not shutil.which(tool):
-            print(f"SKIP: {tool} is not installed")
-            return SKIP
+    if skip_without(("Xvfb", "xdotool", "xwininfo", "import", "identify")):
+        return SKIP
     xvfb, display = start_xvfb()
-    env = x_env(display)
+    env = xserver.client_env(display)
     calculator = None
     try:
-        calculator = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                      text=True)
+        calculator = xserver.Program(program, env)
         found = run(["xdotool", "search", "--sync", "--name", "^Kalkulator$"], env).stdout.split()
 
         def mapped_window():
@@ -154,29 +145,19 @@ def check_window(program, screenshot):
 
         # The window is drawn once its picture has more than a few colours.
         def drawn():
-            run(["import", "-display", display, "-window", "root", "-crop", "260x297+519+36", "+repage",
-                 screenshot], env)
+            grab(display, env, (519, 36, 260, 297), screenshot)
             colours = run(["identify", "-format", "%k", screenshot], env).stdout.strip()
             return colours.isdigit() and int(colours) > 8
         wait_until("the window to be drawn", drawn)
         print("screenshot: " + screenshot)
 
         send_delete_window(display, int(window))
-        try:
-            code = calculator.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            fail("the program did not end after its window was closed")
-        errors = calculator.stderr.read()
-        if code != 0:
-            fail(f"exit code {code} after the window was closed, expected 0\n{errors}")
-        print("closed, exit code 0")
+        expect_closed(calculator)
         return 0
     finally:
-        if calculator and calculator.poll() is None:
-            calculator.kill()
-            calculator.wait()
-        xvfb.terminate()
-        xvfb.wait()
+        if calculator:
+            calculator.stop()
+        xserver.end(xvfb)
 
 
 def check_no_display(program):
@@ -186,7 +167,7 @@ def check_no_display(program):
         ("a display that does not answer", {"DISPLAY": ":65000"}, ""),
     ]
     for name, extra, mention in cases:
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env = xserver.client_env()
         env.update(extra)
         result = run([program], env)
         module = os.path.basename(program)
@@ -243,11 +224,6 @@ def start_openbox(env):
     return openbox, config
 
 
-def geometry(window, env):
-    info = window_info(window, env)
-    return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
-
-
 def find_window(title, env):
     """The mapped window with exactly this title (xdotool's search ignores case)."""
     def mapped():
@@ -272,11 +248,6 @@ def outer_rect(window, env, with_wm):
             return None, None
         left, right, top, bottom = extents
     return (x - left, y - top, w + left + right, h + top + bottom), (left, right, top, bottom)
-
-
-def grab(display, env, rect, path):
-    x, y, w, h = rect
-    run(["import", "-display", display, "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path], env)
 
 
 def colours_in(path, rect, env):
@@ -341,19 +312,17 @@ def check_desktop(program, with_wm, screenshot, late_wm=False):
     tools = ["Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "compare"]
     if with_wm:
         tools += ["openbox", "wmctrl"]
-    for tool in tools:
-        if not shutil.which(tool):
-            print(f"SKIP: {tool} is not installed")
-            return SKIP
+    if skip_without(tools):
+        return SKIP
     xvfb, display = start_xvfb()
-    env = x_env(display)
+    env = xserver.client_env(display)
     openbox = calculator = None
     config = None
     work = tempfile.mkdtemp(prefix="kalkulator-desktop-")
     try:
         if with_wm and not late_wm:
             openbox, config = start_openbox(env)
-        calculator = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        calculator = xserver.Program(program, env)
         window = find_window("Kalkulator", env)
         if late_wm:
             wait_until("the window at 519,36 size 260x297 before the window manager starts",
@@ -479,23 +448,13 @@ def check_desktop(program, with_wm, screenshot, late_wm=False):
             run(["wmctrl", "-i", "-c", hex(window)], env)
         else:
             send_delete_window(display, window)
-        try:
-            code = calculator.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            fail("the program did not end after its window was closed")
-        if code != 0:
-            fail(f"exit code {code} after the window was closed, expected 0\n{calculator.stderr.read()}")
-        print("closed, exit code 0")
+        expect_closed(calculator)
         return 0
     finally:
-        if calculator and calculator.poll() is None:
-            calculator.kill()
-            calculator.wait()
-        if openbox:
-            openbox.terminate()
-            openbox.wait()
-        xvfb.terminate()
-        xvfb.wait()
+        if calculator:
+            calculator.stop()
+        xserver.end(openbox)
+        xserver.end(xvfb)
         shutil.rmtree(work, ignore_errors=True)
         if config:
             shutil.rmtree(config, ignore_errors=True)
