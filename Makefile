@@ -102,10 +102,12 @@ bench: bench-build
 
 # Start-up against a one-button Qt window, under an Xvfb of its own: exec to mapped window
 # and to first paint, peak memory (times best on an otherwise idle machine), then the
-# instructions to the first idle moment under callgrind (the same on any machine).
-# STARTUP_PROFILE_DIR=dir keeps the callgrind profiles.
+# instructions to the first idle moment under callgrind (the same on any machine). The
+# third program draws only the window's captions in its four font sizes: the least the
+# design costs. STARTUP_PROFILE_DIR=dir keeps the callgrind profiles.
 bench-startup: bench-build
-	./$(BUILD)/bench/startup/bench_startup_launch ./$(BUILD)/bench/startup/bench_floor ./$(BUILD)/src/app/kalkulator
+	./$(BUILD)/bench/startup/bench_startup_launch ./$(BUILD)/bench/startup/bench_floor ./$(BUILD)/src/app/kalkulator \
+	    text=./$(BUILD)/bench/startup/bench_floor_text
 
 # Click to repainted display for every kind of key, then the display field with a
 # 10 MB paste.

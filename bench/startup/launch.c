@@ -4,7 +4,10 @@
  * launcher that costs next to nothing itself.
  *
  *   bench_startup_launch [--runs N] [--warmup N] [--settle SECONDS] [--no-callgrind]
- *                        FLOOR KALKULATOR [BEFORE]
+ *                        FLOOR KALKULATOR [BEFORE] [OTHER]
+ *
+ * Each program may be given as NAME=PATH to name it in the report. The first is the floor
+ * that the others' ratios are taken against.
  *
  * One Xvfb of its own (no window manager); the programs take turns, floor first (A B A B ...),
  * each run with a fresh HOME and XDG runtime directory, started with fork and exec. For each
@@ -48,7 +51,7 @@
 #include <unistd.h>
 
 #define SKIP 77
-#define MAX_PROGRAMS 3
+#define MAX_PROGRAMS 4
 #define MAX_RUNS 1000
 
 extern char **environ;
@@ -149,9 +152,16 @@ static void drainEvents(void)
         XNextEvent(display, &event);
 }
 
+/* Whether the process has exited; it is left for endProcess to reap. */
+static int hasEnded(pid_t pid)
+{
+    siginfo_t info = {0};
+    return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
 /* Waits for the map and the first paint of the program's window; times are in ms from
- * `start`, or negative when the timeout passed first. */
-static void waitForWindow(double start, double timeoutMs, double *mapMs, double *paintMs)
+ * `start`, or negative when the timeout passed first or the program ended without one. */
+static void waitForWindow(pid_t pid, double start, double timeoutMs, double *mapMs, double *paintMs)
 {
     *mapMs = *paintMs = -1;
     const int fd = ConnectionNumber(display);
@@ -168,10 +178,10 @@ static void waitForWindow(double start, double timeoutMs, double *mapMs, double 
         if (*paintMs >= 0)
             break;
         const double left = start + timeoutMs - nowMs();
-        if (left <= 0)
+        if (left <= 0 || hasEnded(pid))
             return;
         struct pollfd watch = {fd, POLLIN, 0};
-        poll(&watch, 1, (int)left + 1);
+        poll(&watch, 1, left < 100 ? (int)left + 1 : 100);
     }
 }
 
@@ -278,7 +288,7 @@ static void measureOnce(struct Program *program, int keep, double settle)
     char *argv[] = {(char *)program->path, NULL};
     double start, mapMs, paintMs;
     pid_t pid = launch(argv, home, &start);
-    waitForWindow(start, 20000, &mapMs, &paintMs);
+    waitForWindow(pid, start, 20000, &mapMs, &paintMs);
     if (paintMs < 0) {
         endProcess(pid);
         fprintf(stderr, "bench_startup_launch: %s: no window %s within 20 s\n", program->path,
@@ -314,7 +324,7 @@ static long long countInstructions(struct Program *program, const char *profileD
     drainEvents();
     double start, mapMs, paintMs;
     pid_t pid = launch(argv, home, &start);
-    waitForWindow(start, 300000, &mapMs, &paintMs);
+    waitForWindow(pid, start, 300000, &mapMs, &paintMs);
     long long instructions = -1;
     if (paintMs >= 0) {
         /* Idle: every thread asleep and no CPU time spent, over ten samples a tenth of a second apart. */
@@ -370,7 +380,8 @@ static double median(const double *values, int count)
 static void usage(void)
 {
     fprintf(stderr, "usage: bench_startup_launch [--runs N] [--warmup N] [--settle SECONDS] [--no-callgrind] "
-                    "FLOOR KALKULATOR [BEFORE]\n");
+                    "FLOOR KALKULATOR [BEFORE] [OTHER]\n"
+                    "       (each may be NAME=PATH)\n");
     exit(2);
 }
 
@@ -395,10 +406,18 @@ int main(int argc, char **argv)
     if (programCount < 2 || programCount > MAX_PROGRAMS || runs < 1 || runs > MAX_RUNS || warmup < 0)
         usage();
     static struct Program programs[MAX_PROGRAMS];
-    const char *names[MAX_PROGRAMS] = {"floor", "kalkulator", "before"};
+    const char *names[MAX_PROGRAMS] = {"floor", "kalkulator", "before", "other"};
     for (int i = 0; i < programCount; ++i) {
-        programs[i].name = names[i];
-        programs[i].path = argv[arg + i];
+        /* NAME=PATH names a program in the report; a bare PATH takes the name of its place. */
+        char *equals = strchr(argv[arg + i], '=');
+        if (equals && equals != argv[arg + i]) {
+            *equals = '\0';
+            programs[i].name = argv[arg + i];
+            programs[i].path = equals + 1;
+        } else {
+            programs[i].name = names[i];
+            programs[i].path = argv[arg + i];
+        }
         if (access(programs[i].path, X_OK) != 0) {
             fprintf(stderr, "bench_startup_launch: cannot run %s\n", programs[i].path);
             return 1;
@@ -429,6 +448,8 @@ int main(int argc, char **argv)
             measureOnce(&programs[i], round >= warmup, settle);
 
     const char *profileDir = getenv("STARTUP_PROFILE_DIR");
+    if (profileDir && mkdir(profileDir, 0755) != 0 && errno != EEXIST)
+        fail(profileDir);
     if (callgrind) {
         if (access("/usr/bin/valgrind", X_OK) != 0) {
             printf("callgrind: valgrind is missing, no instruction counts\n");
