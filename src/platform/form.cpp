@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QWindow>
 
@@ -66,6 +67,24 @@ QFont makeFont(const QString &family, int pixelHeight)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(std::max(1, pixelHeight));
     return font;
+}
+
+// Set once the application's font has been set by the window: Qt then no longer takes the
+// desktop's font when the desktop changes it, and the window does that itself (TForm::event).
+bool followDesktopFont = false;
+
+// Qt's line edit lays out its empty text in the application's font while it is built,
+// before any font of its own reaches it. Nothing in the window shows that font, so the
+// layout would load a font only for that: a fontconfig match and a FreeType size set up
+// for nothing. While the field is built the application's font is its parent's, which
+// the window loads anyway; then the application's font is put back.
+TEdit *newEdit(QWidget *parent)
+{
+    const QFont applicationFont = QGuiApplication::font();
+    QGuiApplication::setFont(parent->font());
+    followDesktopFont = true;
+    const auto restore = qScopeGuard([&] { QGuiApplication::setFont(applicationFont); });
+    return new TEdit(parent);
 }
 
 QColor namedColor(const std::string &name, const QPalette &palette)
@@ -319,7 +338,7 @@ private:
                 button->OnKeyPress = keyPressHandler(node, p);
             };
         } else if (cls == "TEdit") {
-            auto *edit = new TEdit(parent);
+            auto *edit = newEdit(parent);
             object = edit;
             widgetSetters(edit);
             setters["Text"] = [edit](const Property &p) { edit->setText(p.string()); };
@@ -582,6 +601,12 @@ bool TForm::event(QEvent *event)
     case QEvent::Resize:
     case QEvent::WindowStateChange:
     case QEvent::PlatformSurface: fitOuterSize(); break;
+    // What Qt does on a change of the desktop's theme while the application's font is
+    // its own: menus and boxes opened from now on take the desktop's font.
+    case QEvent::ThemeChange:
+        if (followDesktopFont)
+            QGuiApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+        break;
     default:
         if (event->type() == platform::windowPropertyChangeEvent())
             fitOuterSize();

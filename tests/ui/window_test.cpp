@@ -7,6 +7,8 @@
 #include "platform/messagebox.h"
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -32,6 +34,23 @@ TEST_F(WindowTest, OpensCaptionedKalkulatorAtItsDesignedPlaceAndSize)
     const QRect client = form().geometry();
     EXPECT_TRUE(QRect(519, 36, 260, 297).contains(client)) << testing::PrintToString(client);
     EXPECT_EQ(client.center(), QRect(519, 36, 260, 297).center());
+}
+
+// Building the display field borrows the application's font for a moment; the font is
+// put back, and since Qt stops following the desktop's font once a program has set the
+// application's, the window follows it on a change of theme: menus and boxes opened after
+// it take the desktop's font, as they would without the window.
+TEST_F(WindowTest, LeavesTheApplicationFontToTheDesktop)
+{
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    EXPECT_EQ(QGuiApplication::font(), desktop) << QGuiApplication::font().toString().toStdString();
+    EXPECT_EQ(form().Edit1->font().pixelSize(), 19);
+
+    // The font Qt would keep were the desktop's to change now.
+    QGuiApplication::setFont(QFont(QStringLiteral("Serif"), 23));
+    QEvent themeChange(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(form().windowHandle(), &themeChange);
+    EXPECT_EQ(QGuiApplication::font(), desktop) << QGuiApplication::font().toString().toStdString();
 }
 
 // The digit action scans the keypad by index, so its children must be the 28 keys in the
