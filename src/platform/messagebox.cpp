@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "messagebox.h"
 
+#include "dialogframe.h"
 #include "framewatch.h"
 
 #include <QAccessible>
@@ -147,9 +148,12 @@ MessageBox::MessageBox(Icon icon, const QString &title, const QString &text, QWi
     QMargins frame(4, 28, 4, 4);
     if (owner && owner->windowHandle())
         frame = owner->windowHandle()->frameMargins();
+    auto *layout = new QGridLayout;
+    if (ownDialogFrameWanted(owner))
+        frame = frameDialog(this, layout); // inside the window, which then has no other
+    else
+        setLayout(layout);
     m_frameGuess = frame;
-
-    auto *layout = new QGridLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
     const int spacing = std::max(6, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));

@@ -23,7 +23,11 @@ and KDE's KWin, each without a screen and started and ended by the check.
         the keyboard goes through the compositor to the focused key "1" and appears in
         the display field. The credit dialog, opened from the window's menu, is of a
         fixed size; where the compositor offers to draw the frames (KWin), the window and
-        the dialog both get its frame.
+        the dialog both get its frame. Where it does not (mutter), the dialog draws its
+        own instead of Qt's: read from the pixels, a border round it and a title bar that
+        shows the whole title, centred, and a close box, and no minimise or maximise
+        button; pressed on, the bar asks the compositor to move the dialog, and the close
+        box closes it.
 
     wayland_check.py xwayland KALKULATOR mutter|kwin TRAP
         A Wayland session that offers an X server (Xwayland, as GNOME's and Plasma's do,
@@ -39,6 +43,7 @@ the check through `unavailable` (skipped on a developer's machine, failed in CI)
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -281,7 +286,9 @@ def decoration_problem(name, log, dialog):
     if not minimum or minimum != maximum or minimum[0] == ("0", "0"):
         return f"the credit dialog is not of a fixed size: minimum {minimum}, maximum {maximum}"
     if not re.search(r'global\(\d+, "zxdg_decoration_manager_v1"', log):
-        print(f"{name}: offers no frames of its own; Qt draws them", flush=True)
+        # The dialog draws its own frame (check_own_frame reads it from the pixels).
+        if re.search(rf"get_toplevel_decoration\(new id [^,]*, xdg_toplevel@{dialog}\)", log):
+            return f"{name} offers no frames, yet the program asks it to frame the credit dialog"
         return None
     decorations = dict((toplevel_id, decoration) for decoration, toplevel_id in re.findall(
         r"get_toplevel_decoration\(new id zxdg_toplevel_decoration_v1@(\d+), xdg_toplevel@(\d+)\)", log))
@@ -295,6 +302,123 @@ def decoration_problem(name, log, dialog):
     print(f"{name}: the window and the credit dialog have the compositor's frames; the dialog is "
           f"{minimum[0][0]}x{minimum[0][1]}, of a fixed size", flush=True)
     return None
+
+
+def dialog_rects(image, size, before):
+    """Where a window of `size` (width, height) may be in `image`: the rectangles that a
+    border of one colour draws around, which was not there in the picture `before`."""
+    width, height = size
+    pixels, stride = image.pixels, image.width
+    for top in range(0, image.height - height + 1):
+        bottom = (top + height - 1) * stride
+        row = pixels[top * stride:(top + 1) * stride]
+        start = 0
+        while start + width <= stride:
+            colour = row[start]
+            end = start
+            while end < stride and row[end] == colour:
+                end += 1
+            for left in range(start, end - width + 1):
+                if not all(p == colour for p in pixels[bottom + left:bottom + left + width]):
+                    continue
+                sides = [y * stride + x for y in range(top, top + height) for x in (left, left + width - 1)]
+                if not all(pixels[i] == colour for i in sides):
+                    continue
+                border = sides + list(range(top * stride + left, top * stride + left + width)) + \
+                    list(range(bottom + left, bottom + left + width))
+                if sum(before.pixels[i] != colour for i in border) > len(border) // 2:
+                    yield (left, top, width, height)
+            start = max(end, start + 1)
+
+
+def ink_runs(columns, gap=3):
+    """The runs of marked columns, joined across gaps of up to `gap` columns: [(first, last)]."""
+    runs = []
+    for x in columns:
+        if runs and x - runs[-1][1] <= gap + 1:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    return [tuple(r) for r in runs]
+
+
+def own_frame_problem(image, rect):
+    """What is wrong with the title bar of the dialog at `rect` in `image`: it shows the
+    title, whole and centred, and a close box at the right, nothing else (no minimise or
+    maximise button). Returns (problem or None, the close box's centre, the bar's height)."""
+    left, top, width, height = rect
+    right = left + width - 1
+
+    def at(x, y):
+        return image.pixels[y * image.width + x]
+    background = at(left + 1, top + 1)
+    # The bar ends at a line across the dialog in a colour of its own.
+    line = next((y for y in range(top + 2, top + height - 1)
+                 if len({at(x, y) for x in range(left + 1, right)}) == 1 and at(left + 1, y) != background), None)
+    if line is None:
+        return "the dialog has no title bar of its own", None, None
+    marked = [x for x in range(left + 1, right) if any(at(x, y) != background for y in range(top + 1, line))]
+    runs = ink_runs(marked)
+    if len(runs) != 2:
+        return (f"the dialog's title bar shows {len(runs)} marks, at columns {runs} of {left}..{right}; "
+                "expected two, the title and a close box (no minimise or maximise button)"), None, None
+    title, close = runs
+    centre = (left + right) / 2
+    if abs((title[0] + title[1]) / 2 - centre) > 1.5:
+        return f"the title (columns {title}) is not centred on the dialog (columns {left}..{right})", None, None
+    if title[0] - left < right - close[0]:
+        return (f"the title (columns {title}) comes closer to the dialog's left edge ({left}) than the close "
+                f"box {close} to its right edge ({right}): it is cut"), None, None
+    return None, ((close[0] + close[1]) // 2, (top + line) // 2), line - top
+
+
+def check_own_frame(x, name, calculator, dialog, before, scratch):
+    """Where the compositor draws no frames, the credit dialog draws its own: a border round
+    it and a title bar with the whole title and a close box only. Pressed on, the bar asks
+    the compositor to move the dialog; the close box closes it. `before` is the compositor's
+    picture before the dialog opened."""
+    log = calculator.error_text()
+    size = tuple(int(n) for n in re.findall(rf"-> xdg_toplevel@{dialog}\.set_min_size\((\d+), (\d+)\)", log)[-1])
+    found = {}
+
+    def framed():
+        image = x.screenshot(os.path.join(scratch, "dialog.png"), 800, 600, 0, 0)
+        found.clear()
+        found["problem"] = f"the credit dialog ({size[0]}x{size[1]}) has no border of its own in {name}'s picture"
+        for rect in dialog_rects(image, size, before):
+            problem, close, bar = own_frame_problem(image, rect)
+            found.update(problem=problem, rect=rect, close=close, bar=bar)
+            if problem is None:
+                return True
+        return False
+    if not xserver.poll(framed):
+        fail(found["problem"])
+    rect = found["rect"]
+    print(f"{name}: the credit dialog, {size[0]}x{size[1]} at {rect[0]},{rect[1]}, has its own frame: a title "
+          f"bar {found['bar']} pixels high with the whole title, centred, and a close box only", flush=True)
+    # Pressing on the bar asks the compositor to move the dialog.
+    xserver.run(["xdotool", "mousemove", str(rect[0] + 4), str(rect[1] + found["bar"] // 2), "mousedown", "1"],
+                x.env)
+    try:
+        wait_until("the dialog to ask the compositor to move it",
+                   lambda: re.search(rf"-> xdg_toplevel@{dialog}\.move\(", calculator.error_text()))
+    finally:
+        xserver.run(["xdotool", "mouseup", "1"], x.env)
+    time.sleep(0.5)  # the compositor ends the move
+    # The compositor draws its pointer where it last was on its output: away from the dialog.
+    xserver.run(["xdotool", "mousemove", "795", "595"], x.env)
+    if not xserver.poll(framed):
+        fail(found["problem"])
+    close = found["close"]
+    xserver.run(["xdotool", "mousemove", str(close[0]), str(close[1]), "click", "1"], x.env)
+    wait_until("the close box to close the credit dialog",
+               lambda: re.search(rf"-> xdg_toplevel@{dialog}\.destroy\(\)", calculator.error_text()))
+    if calculator.poll() is not None:
+        fail(f"the program ended ({calculator.returncode}) when the credit dialog's close box was clicked")
+    print(f"{name}: pressed on, the title bar moves the dialog; its close box closes it", flush=True)
+
+# The program's file name in the drawn check, its boxes' title.
+LONG_NAME = "kalkulator-with-a-title-wider-than-its-text"
 
 
 def check_drawn(program, name, form):
@@ -312,6 +436,11 @@ def check_drawn(program, name, form):
     edit_rect = desktop_check.client_rect(controls, edit)
     silver = (192, 192, 192)
     with desktop_check.Xvfb() as x, tempfile.TemporaryDirectory() as scratch:
+        # The boxes' title is the program's file name: a long one, so that the credit
+        # dialog's title is wider than its text, and the dialog as wide as its title.
+        renamed = os.path.join(scratch, LONG_NAME)
+        shutil.copy(program, renamed)
+        program = renamed
         with start_compositor(name, nested_on=x.display) as compositor:
             # The program chooses Wayland itself: there is no X server for it.
             calculator = xserver.Program(program, dict(compositor.client_env, WAYLAND_DEBUG="client"))
@@ -367,6 +496,7 @@ def check_drawn(program, name, form):
                 print(f"{name}: \"5\" typed through the compositor shows in the display field "
                       f"(contrast {ratio:.1f}:1)", flush=True)
 
+                before = x.screenshot(os.path.join(scratch, "before.png"), 800, 600, 0, 0)
                 # The credit dialog from the window's menu (the pointer on the window's free area).
                 xserver.run(["xdotool", "mousemove", str(origin[0] + 240), str(origin[1] + 8), "click", "3"], x.env)
                 time.sleep(0.5)  # the menu opens
@@ -381,6 +511,8 @@ def check_drawn(program, name, form):
                     return problem[0] is None
                 if not xserver.poll(decorated):
                     fail(problem[0])
+                if not re.search(r'global\(\d+, "zxdg_decoration_manager_v1"', calculator.error_text()):
+                    check_own_frame(x, name, calculator, dialog, before, scratch)
             finally:
                 calculator.stop()
     return 0
