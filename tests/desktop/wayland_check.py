@@ -35,7 +35,8 @@ and KDE's KWin, each without a screen and started and ended by the check.
         no Wayland connection, and its window is on the X display, framed by the
         compositor's window manager, 519,36 and 260x297 (or just large enough for the
         controls) with the frame; closing it through the window manager ends it with
-        exit code 0, with TRAP preloaded (X11's teardown never ends either).
+        exit code 0, with TRAP preloaded (X11's teardown never ends either). Started
+        again with QT_QPA_PLATFORM=wayland, the program runs natively on Wayland.
 
 The session buses are the compositors' own; the D-Bus calls need Debian's python3-dbus,
 so the check runs on Debian's own Python. A compositor or tool that is not installed ends
@@ -265,6 +266,18 @@ def check_xwayland(program, name, trap):
             if code != 0:
                 fail(f"exit code {code} after the window was closed, expected 0")
             print("closed through the window manager, exit code 0")
+        finally:
+            calculator.stop()
+        # Asked for Wayland, the program runs on it natively, X server or not.
+        calculator = xserver.Program(program, dict(env, QT_QPA_PLATFORM="wayland"))
+        try:
+            wait_until("the window on Wayland with QT_QPA_PLATFORM=wayland", lambda: re.search(
+                r'-> xdg_toplevel@\d+\.set_title\("Kalkulator"\)', calculator.error_text()) and re.search(
+                r"-> wl_surface@\d+\.attach\(wl_buffer@\d+", calculator.error_text()))
+            found = xserver.run(["xdotool", "search", "--name", "^Kalkulator$"], env).stdout.split()
+            if found:
+                fail(f"with QT_QPA_PLATFORM=wayland the window is on the X display as well: {found}")
+            print(f"{name} with Xwayland and QT_QPA_PLATFORM=wayland: the window is on Wayland", flush=True)
         finally:
             calculator.stop()
     return 0
