@@ -27,7 +27,7 @@ and KDE's KWin, each without a screen and started and ended by the check.
         own instead of Qt's: read from the pixels, a border round it and a title bar that
         shows the whole title, centred, and a close box, and no minimise or maximise
         button; pressed on, the bar asks the compositor to move the dialog, and the close
-        box closes it.
+        box closes it. The same for the error box, "/" and "=" clicked on an empty display.
 
     wayland_check.py xwayland KALKULATOR mutter|kwin TRAP
         A Wayland session that offers an X server (Xwayland, as GNOME's and Plasma's do,
@@ -289,30 +289,30 @@ def toplevel(log, title):
     return next((number for number, given in reversed(found) if given == title), None)
 
 
-def decoration_problem(name, log, dialog):
-    """What is wrong with the credit dialog's and the window's frames so far, or None: the
-    dialog is of a fixed size; where the compositor offers to draw the frames
-    (xdg-decoration), the window and the dialog both get the compositor's frame."""
+def decoration_problem(name, log, dialog, what):
+    """What is wrong with the frames of the window and of the box `what` (a toplevel) so far,
+    or None: the box is of a fixed size; where the compositor offers to draw the frames
+    (xdg-decoration), the window and the box both get the compositor's frame."""
     sizes = {kind: re.findall(rf"-> xdg_toplevel@{dialog}\.set_{kind}_size\((\d+), (\d+)\)", log)
              for kind in ("min", "max")}
     minimum, maximum = sizes["min"][-1:], sizes["max"][-1:]
     if not minimum or minimum != maximum or minimum[0] == ("0", "0"):
-        return f"the credit dialog is not of a fixed size: minimum {minimum}, maximum {maximum}"
+        return f"{what} is not of a fixed size: minimum {minimum}, maximum {maximum}"
     if not re.search(r'global\(\d+, "zxdg_decoration_manager_v1"', log):
         # The dialog draws its own frame (check_own_frame reads it from the pixels).
         if re.search(rf"get_toplevel_decoration\(new id [^,]*, xdg_toplevel@{dialog}\)", log):
-            return f"{name} offers no frames, yet the program asks it to frame the credit dialog"
+            return f"{name} offers no frames, yet the program asks it to frame {what}"
         return None
     decorations = dict((toplevel_id, decoration) for decoration, toplevel_id in re.findall(
         r"get_toplevel_decoration\(new id zxdg_toplevel_decoration_v1@(\d+), xdg_toplevel@(\d+)\)", log))
-    for what, number in (("window", toplevel(log, "Kalkulator")), ("credit dialog", dialog)):
+    for what, number in (("window", toplevel(log, "Kalkulator")), (what, dialog)):
         decoration = decorations.get(number)
         modes = re.findall(rf"zxdg_toplevel_decoration_v1@{decoration}\.configure\((\d)\)", log) \
             if decoration else []
         if modes[-1:] != ["2"]:
             return (f"{name} offers to draw the frames, but the {what} does not get the compositor's frame "
                     f"(decoration modes {modes})")
-    print(f"{name}: the window and the credit dialog have the compositor's frames; the dialog is "
+    print(f"{name}: the window and {what} have the compositor's frames; {what} is "
           f"{minimum[0][0]}x{minimum[0][1]}, of a fixed size", flush=True)
     return None
 
@@ -385,11 +385,11 @@ def own_frame_problem(image, rect):
     return None, ((close[0] + close[1]) // 2, (top + line) // 2), line - top
 
 
-def check_own_frame(x, name, calculator, dialog, before, scratch):
-    """Where the compositor draws no frames, the credit dialog draws its own: a border round
-    it and a title bar with the whole title and a close box only. Pressed on, the bar asks
-    the compositor to move the dialog; the close box closes it. `before` is the compositor's
-    picture before the dialog opened."""
+def check_own_frame(x, name, calculator, dialog, what, before, scratch):
+    """Where the compositor draws no frames, the box `what` (a toplevel) draws its own: a
+    border round it and a title bar with the whole title and a close box only. Pressed on,
+    the bar asks the compositor to move the box; the close box closes it. `before` is the
+    compositor's picture before the box opened."""
     log = calculator.error_text()
     size = tuple(int(n) for n in re.findall(rf"-> xdg_toplevel@{dialog}\.set_min_size\((\d+), (\d+)\)", log)[-1])
     found = {}
@@ -397,7 +397,7 @@ def check_own_frame(x, name, calculator, dialog, before, scratch):
     def framed():
         image = x.screenshot(os.path.join(scratch, "dialog.png"), 800, 600, 0, 0)
         found.clear()
-        found["problem"] = f"the credit dialog ({size[0]}x{size[1]}) has no border of its own in {name}'s picture"
+        found["problem"] = f"{what} ({size[0]}x{size[1]}) has no border of its own in {name}'s picture"
         for rect in dialog_rects(image, size, before):
             problem, close, bar = own_frame_problem(image, rect)
             found.update(problem=problem, rect=rect, close=close, bar=bar)
@@ -407,7 +407,7 @@ def check_own_frame(x, name, calculator, dialog, before, scratch):
     if not xserver.poll(framed):
         fail(found["problem"])
     rect = found["rect"]
-    print(f"{name}: the credit dialog, {size[0]}x{size[1]} at {rect[0]},{rect[1]}, has its own frame: a title "
+    print(f"{name}: {what}, {size[0]}x{size[1]} at {rect[0]},{rect[1]}, has its own frame: a title "
           f"bar {found['bar']} pixels high with the whole title, centred, and a close box only", flush=True)
     # Pressing on the bar asks the compositor to move the dialog.
     xserver.run(["xdotool", "mousemove", str(rect[0] + 4), str(rect[1] + found["bar"] // 2), "mousedown", "1"],
@@ -424,11 +424,11 @@ def check_own_frame(x, name, calculator, dialog, before, scratch):
         fail(found["problem"])
     close = found["close"]
     xserver.run(["xdotool", "mousemove", str(close[0]), str(close[1]), "click", "1"], x.env)
-    wait_until("the close box to close the credit dialog",
+    wait_until(f"the close box to close {what}",
                lambda: re.search(rf"-> xdg_toplevel@{dialog}\.destroy\(\)", calculator.error_text()))
     if calculator.poll() is not None:
-        fail(f"the program ended ({calculator.returncode}) when the credit dialog's close box was clicked")
-    print(f"{name}: pressed on, the title bar moves the dialog; its close box closes it", flush=True)
+        fail(f"the program ended ({calculator.returncode}) when the close box of {what} was clicked")
+    print(f"{name}: pressed on, the title bar of {what} moves it; its close box closes it", flush=True)
 
 # The program's file name in the drawn check, its boxes' title.
 LONG_NAME = "kalkulator-with-a-title-wider-than-its-text"
@@ -509,23 +509,44 @@ def check_drawn(program, name, form):
                 print(f"{name}: \"5\" typed through the compositor shows in the display field "
                       f"(contrast {ratio:.1f}:1)", flush=True)
 
-                before = x.screenshot(os.path.join(scratch, "before.png"), 800, 600, 0, 0)
-                # The credit dialog from the window's menu (the pointer on the window's free area).
-                xserver.run(["xdotool", "mousemove", str(origin[0] + 240), str(origin[1] + 8), "click", "3"], x.env)
-                time.sleep(0.5)  # the menu opens
-                xserver.run(["xdotool", "key", "Down", "Return"], x.env)
                 title = os.path.basename(program)
-                dialog = wait_until(f"the credit dialog, a toplevel titled {title!r}",
-                                    lambda: toplevel(calculator.error_text(), title))
-                problem = [None]
 
-                def decorated():
-                    problem[0] = decoration_problem(name, calculator.error_text(), dialog)
-                    return problem[0] is None
-                if not xserver.poll(decorated):
-                    fail(problem[0])
-                if not re.search(r'global\(\d+, "zxdg_decoration_manager_v1"', calculator.error_text()):
-                    check_own_frame(x, name, calculator, dialog, before, scratch)
+                def open_credit_dialog():
+                    # From the window's menu (the pointer on the window's free area).
+                    xserver.run(["xdotool", "mousemove", str(origin[0] + 240), str(origin[1] + 8), "click", "3"],
+                                x.env)
+                    time.sleep(0.5)  # the menu opens
+                    xserver.run(["xdotool", "key", "Down", "Return"], x.env)
+
+                def open_error_box():
+                    # "5", "/", then "=" on the empty display: "'' is not a valid floating point value."
+                    for caption in ("/", "="):
+                        key = next(n for n, c in controls.items() if c["class"] == "TButton"
+                                   and c["caption"] == caption)
+                        rect = desktop_check.client_rect(controls, key)
+                        x.click(origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2)
+                    xserver.run(["xdotool", "mousemove", "795", "595"], x.env)
+
+                shown = []
+                for what, show in (("the credit dialog", open_credit_dialog), ("the error box", open_error_box)):
+                    before = x.screenshot(os.path.join(scratch, "before.png"), 800, 600, 0, 0)
+                    show()
+                    box = wait_until(f"{what}, a toplevel titled {title!r}", lambda: next(
+                        (n for n in [toplevel(calculator.error_text(), title)] if n and n not in shown), None))
+                    shown.append(box)
+                    problem = [None]
+
+                    def decorated():
+                        problem[0] = decoration_problem(name, calculator.error_text(), box, what)
+                        return problem[0] is None
+                    if not xserver.poll(decorated):
+                        fail(problem[0])
+                    if not re.search(r'global\(\d+, "zxdg_decoration_manager_v1"', calculator.error_text()):
+                        check_own_frame(x, name, calculator, box, what, before, scratch)
+                    else:
+                        xserver.run(["xdotool", "key", "Escape"], x.env)
+                        wait_until(f"{what} to close on Escape", lambda: re.search(
+                            rf"-> xdg_toplevel@{box}\.destroy\(\)", calculator.error_text()))
             finally:
                 calculator.stop()
     return 0
