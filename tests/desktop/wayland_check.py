@@ -289,28 +289,29 @@ def toplevel(log, title):
     return next((number for number, given in reversed(found) if given == title), None)
 
 
-def decoration_problem(name, log, dialog, what):
-    """What is wrong with the frames of the window and of the box `what` (a toplevel) so far,
-    or None: the box is of a fixed size; where the compositor offers to draw the frames
-    (xdg-decoration), the window and the box both get the compositor's frame."""
-    sizes = {kind: re.findall(rf"-> xdg_toplevel@{dialog}\.set_{kind}_size\((\d+), (\d+)\)", log)
+def decoration_problem(name, log, dialog, what, since):
+    """What is wrong with the frames of the window and of the box `what` so far, or None: the
+    box (the toplevel `dialog` in the protocol `log` from `since` on) is of a fixed size;
+    where the compositor offers to draw the frames (xdg-decoration), the window and the box
+    both get the compositor's frame."""
+    recent = log[since:]
+    sizes = {kind: re.findall(rf"-> xdg_toplevel@{dialog}\.set_{kind}_size\((\d+), (\d+)\)", recent)
              for kind in ("min", "max")}
     minimum, maximum = sizes["min"][-1:], sizes["max"][-1:]
     if not minimum or minimum != maximum or minimum[0] == ("0", "0"):
         return f"{what} is not of a fixed size: minimum {minimum}, maximum {maximum}"
     if not re.search(r'global\(\d+, "zxdg_decoration_manager_v1"', log):
-        # The dialog draws its own frame (check_own_frame reads it from the pixels).
-        if re.search(rf"get_toplevel_decoration\(new id [^,]*, xdg_toplevel@{dialog}\)", log):
+        # The box draws its own frame (check_own_frame reads it from the pixels).
+        if re.search(rf"get_toplevel_decoration\(new id [^,]*, xdg_toplevel@{dialog}\)", recent):
             return f"{name} offers no frames, yet the program asks it to frame {what}"
         return None
-    decorations = dict((toplevel_id, decoration) for decoration, toplevel_id in re.findall(
-        r"get_toplevel_decoration\(new id zxdg_toplevel_decoration_v1@(\d+), xdg_toplevel@(\d+)\)", log))
-    for what, number in (("window", toplevel(log, "Kalkulator")), (what, dialog)):
-        decoration = decorations.get(number)
-        modes = re.findall(rf"zxdg_toplevel_decoration_v1@{decoration}\.configure\((\d)\)", log) \
+    pattern = r"get_toplevel_decoration\(new id zxdg_toplevel_decoration_v1@(\d+), xdg_toplevel@(\d+)\)"
+    for which, number, text in (("the window", toplevel(log, "Kalkulator"), log), (what, dialog, recent)):
+        decoration = dict((t, d) for d, t in re.findall(pattern, text)).get(number)
+        modes = re.findall(rf"zxdg_toplevel_decoration_v1@{decoration}\.configure\((\d)\)", text) \
             if decoration else []
         if modes[-1:] != ["2"]:
-            return (f"{name} offers to draw the frames, but the {what} does not get the compositor's frame "
+            return (f"{name} offers to draw the frames, but {which} does not get the compositor's frame "
                     f"(decoration modes {modes})")
     print(f"{name}: the window and {what} have the compositor's frames; {what} is "
           f"{minimum[0][0]}x{minimum[0][1]}, of a fixed size", flush=True)
@@ -385,12 +386,14 @@ def own_frame_problem(image, rect):
     return None, ((close[0] + close[1]) // 2, (top + line) // 2), line - top
 
 
-def check_own_frame(x, name, calculator, dialog, what, before, scratch):
-    """Where the compositor draws no frames, the box `what` (a toplevel) draws its own: a
-    border round it and a title bar with the whole title and a close box only. Pressed on,
-    the bar asks the compositor to move the box; the close box closes it. `before` is the
-    compositor's picture before the box opened."""
-    log = calculator.error_text()
+def check_own_frame(x, name, calculator, dialog, what, since, before, scratch):
+    """Where the compositor draws no frames, the box `what` draws its own: a border round it
+    and a title bar with the whole title and a close box only. Pressed on, the bar asks the
+    compositor to move the box (the toplevel `dialog` in the protocol from `since` on); the
+    close box closes it. `before` is the compositor's picture before the box opened."""
+    def recent():
+        return calculator.error_text()[since:]
+    log = recent()
     size = tuple(int(n) for n in re.findall(rf"-> xdg_toplevel@{dialog}\.set_min_size\((\d+), (\d+)\)", log)[-1])
     found = {}
 
@@ -414,7 +417,7 @@ def check_own_frame(x, name, calculator, dialog, what, before, scratch):
                 x.env)
     try:
         wait_until("the dialog to ask the compositor to move it",
-                   lambda: re.search(rf"-> xdg_toplevel@{dialog}\.move\(", calculator.error_text()))
+                   lambda: re.search(rf"-> xdg_toplevel@{dialog}\.move\(", recent()))
     finally:
         xserver.run(["xdotool", "mouseup", "1"], x.env)
     time.sleep(0.5)  # the compositor ends the move
@@ -425,7 +428,7 @@ def check_own_frame(x, name, calculator, dialog, what, before, scratch):
     close = found["close"]
     xserver.run(["xdotool", "mousemove", str(close[0]), str(close[1]), "click", "1"], x.env)
     wait_until(f"the close box to close {what}",
-               lambda: re.search(rf"-> xdg_toplevel@{dialog}\.destroy\(\)", calculator.error_text()))
+               lambda: re.search(rf"-> xdg_toplevel@{dialog}\.destroy\(\)", recent()))
     if calculator.poll() is not None:
         fail(f"the program ended ({calculator.returncode}) when the close box of {what} was clicked")
     print(f"{name}: pressed on, the title bar of {what} moves it; its close box closes it", flush=True)
@@ -518,35 +521,52 @@ def check_drawn(program, name, form):
                     time.sleep(0.5)  # the menu opens
                     xserver.run(["xdotool", "key", "Down", "Return"], x.env)
 
+                def click_key(caption):
+                    key = next(n for n, c in controls.items() if c["class"] == "TButton" and c["caption"] == caption)
+                    rect = desktop_check.client_rect(controls, key)
+                    x.click(origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2)
+
+                def field_empty():
+                    image = x.screenshot(os.path.join(scratch, "field.png"), field[2], field[3], field[0], field[1])
+                    return len(set(image.pixels)) == 1
+
                 def open_error_box():
-                    # "5", "/", then "=" on the empty display: "'' is not a valid floating point value."
-                    for caption in ("/", "="):
-                        key = next(n for n, c in controls.items() if c["class"] == "TButton"
-                                   and c["caption"] == caption)
-                        rect = desktop_check.client_rect(controls, key)
-                        x.click(origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2)
+                    # "5" "/" empties the display (the window takes clicks again once the box
+                    # before has gone); then "=" on the empty display: "'' is not a valid
+                    # floating point value."
+                    clicked = [0.0]
+
+                    def divided():
+                        # A click that came too early is made again, not sooner than a
+                        # busy machine takes to show the first.
+                        if time.monotonic() - clicked[0] > 3:
+                            click_key("/")
+                            clicked[0] = time.monotonic()
+                        return field_empty()
+                    wait_until("\"/\" to empty the display field", divided)
+                    click_key("=")
                     xserver.run(["xdotool", "mousemove", "795", "595"], x.env)
 
-                shown = []
                 for what, show in (("the credit dialog", open_credit_dialog), ("the error box", open_error_box)):
                     before = x.screenshot(os.path.join(scratch, "before.png"), 800, 600, 0, 0)
+                    # The protocol from here on: a closed toplevel's number may come again.
+                    since = len(calculator.error_text())
                     show()
-                    box = wait_until(f"{what}, a toplevel titled {title!r}", lambda: next(
-                        (n for n in [toplevel(calculator.error_text(), title)] if n and n not in shown), None))
-                    shown.append(box)
+                    box = wait_until(f"{what}, a toplevel titled {title!r}",
+                                     lambda: toplevel(calculator.error_text()[since:], title))
                     problem = [None]
 
                     def decorated():
-                        problem[0] = decoration_problem(name, calculator.error_text(), box, what)
+                        problem[0] = decoration_problem(name, calculator.error_text(), box, what, since)
                         return problem[0] is None
                     if not xserver.poll(decorated):
                         fail(problem[0])
                     if not re.search(r'global\(\d+, "zxdg_decoration_manager_v1"', calculator.error_text()):
-                        check_own_frame(x, name, calculator, box, what, before, scratch)
+                        check_own_frame(x, name, calculator, box, what, since, before, scratch)
                     else:
                         xserver.run(["xdotool", "key", "Escape"], x.env)
                         wait_until(f"{what} to close on Escape", lambda: re.search(
-                            rf"-> xdg_toplevel@{box}\.destroy\(\)", calculator.error_text()))
+                            rf"-> xdg_toplevel@{box}\.destroy\(\)", calculator.error_text()[since:]))
             finally:
                 calculator.stop()
     return 0
