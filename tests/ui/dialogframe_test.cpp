@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The boxes' own frame, as they draw it on Wayland where Qt would draw its own: a window
 // without Qt's frame, a title bar with the whole title centred and a close box only, the
-// dialog as wide as the title needs, the close box and Escape closing it. Where Qt draws
-// no frame (here, offscreen), a box keeps the frame of the window system.
+// dialog as wide as the title needs, the close box and Escape closing it, still a modal
+// dialog of its owner. Where Qt draws no frame (here, offscreen), a box keeps the frame
+// of the window system.
 #include "uitest.h"
 
 #include "platform/dialogframe.h"
@@ -106,11 +107,15 @@ TEST(DialogFrame, CloseBoxAndEscapeCloseTheDialog)
 {
     for (const bool byEscape : {false, true}) {
         SCOPED_TRACE(byEscape ? "Escape" : "the close box");
-        QDialog dialog;
+        QWidget owner;
+        QDialog dialog(&owner);
         dialog.setWindowTitle(QStringLiteral("kalkulator"));
+        dialog.setWindowModality(Qt::ApplicationModal);
         auto *contents = new QVBoxLayout;
         contents->addWidget(new QLabel(QStringLiteral("Autor")));
         platform::frameDialog(&dialog, contents);
+        EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(dialog.parentWidget(), &owner) << "a dialog of its owner still";
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         dialog.activateWindow();
