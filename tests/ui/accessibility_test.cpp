@@ -214,6 +214,13 @@ TEST_F(AnnouncementTest, EveryChangeAKeyMakesIsSaid)
     type(QStringLiteral("5"));
     EXPECT_EQ(display(), QStringLiteral("415"));
     EXPECT_EQ(said(), QString());
+
+    // A key pressed through its action while the display has the focus: the field says
+    // nothing of it, the window does.
+    accessible(key(QStringLiteral("6")))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return display() == QStringLiteral("4156"); }));
+    EXPECT_EQ(focused(), form().Edit1);
+    EXPECT_EQ(said(), QStringLiteral("4156"));
 }
 
 // Once there is a notice, the window holds the status bar with the notification in it, as
