@@ -40,7 +40,7 @@ from unavailable import unavailable  # noqa: E402
 
 HEARD_TIMEOUT = 30  # seconds for Orca to say what is expected, on a busy machine
 SILENCE = 2.0       # seconds without a new utterance: Orca has said all it had to say
-PRESS = 0.5         # seconds a mouse button is held down in a click
+PRESS = 1.0         # seconds a mouse button is held down in a click
 
 
 class Failure(Exception):
@@ -270,6 +270,16 @@ def check_keys_while_display_focused(c):
         c.said_once(what, heard, said)
         c.no_role_words(what, heard)
     check(c.display_text() == "3", "the display reads %r" % c.display_text())
+    # The same notice twice running is said twice: "C", a digit typed into the display
+    # (which the window does not say), "C" again.
+    for typed in ("End", "5"):
+        c.type_keys(typed)
+        c.silence("%s typed into the display" % typed)
+        c.step()
+        c.press("clear")
+        what = "'clear' pressed after %s typed into the display" % typed
+        heard = c.wait_for(what, "empty")
+        c.said_once(what, heard, "empty")
 
 
 def box_open(c):
