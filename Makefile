@@ -9,8 +9,8 @@ CMAKE_ARGS ?=
 SUDO       := $(if $(filter 0,$(shell id -u)),,sudo)
 
 # Debian packages: RUN_DEPS to build and run the program (`make run`), TEST_DEPS besides
-# them for the tests under Xvfb, weston and the desktops' window managers, the packaging
-# checks and fuzzing (`make test`). README.md gives both lists.
+# them for the tests under Xvfb, weston and the desktops' window managers, the screen
+# reader Orca, the packaging checks and fuzzing (`make test`). README.md gives both lists.
 RUN_DEPS  := cmake ninja-build g++ qt6-base-dev libgl-dev qt6-wayland fonts-liberation2
 TEST_DEPS := pkg-config libgtest-dev libgmock-dev \
         libbenchmark-dev libx11-dev libxdamage-dev valgrind xvfb xauth x11-utils xdotool openbox wmctrl \
@@ -18,7 +18,7 @@ TEST_DEPS := pkg-config libgtest-dev libgmock-dev \
         locales python3 clang clang-format libclang-rt-14-dev \
         desktop-file-utils appstream dpkg-dev file lintian reuse python3-debian \
         weston qt6-gtk-platformtheme dbus at-spi2-core python3-pyatspi \
-        xfwm4 mutter kwin-x11 kwin-wayland kwin-style-breeze xwayland python3-dbus
+        xfwm4 mutter kwin-x11 kwin-wayland kwin-style-breeze xwayland python3-dbus orca speech-dispatcher
 DEPS := $(RUN_DEPS) $(TEST_DEPS)
 
 .PHONY: all deps run-deps locale configure build run test test-sanitize soak install package fuzz bench bench-build bench-startup \

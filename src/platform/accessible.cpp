@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QRegularExpression>
 
 namespace platform {
 namespace {
@@ -59,19 +60,20 @@ public:
 
     TForm *form() const { return static_cast<TForm *>(widget()); }
 
-    // The controls, then the notice once there is one, then the open menus.
+    // The controls, then the notices' status bar once there is a notice, then the open
+    // menus.
     QList<QWidget *> shown() const
     {
         QList<QWidget *> children;
-        Announcement *announcement = nullptr;
+        AnnouncementBar *bar = nullptr;
         for (QObject *child : form()->client()->children()) {
-            if (auto *notice = qobject_cast<Announcement *>(child))
-                announcement = notice;
+            if (auto *notices = qobject_cast<AnnouncementBar *>(child))
+                bar = notices;
             else if (auto *control = qobject_cast<QWidget *>(child); control && !control->isWindow())
                 children.append(control);
         }
-        if (announcement && !announcement->accessibleName().isEmpty())
-            children.append(announcement);
+        if (bar && !bar->announcement()->accessibleName().isEmpty())
+            children.append(bar);
         children.append(openMenus(form()));
         return children;
     }
@@ -290,9 +292,17 @@ public:
         setCursorPosition(endIndex);
         setCursorPosition(startIndex);
     }
+    // Plain text: one run without attributes over the whole text, so that a screen reader
+    // that reads the text run by run reads all of it.
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        *startOffset = *endOffset = offset; // plain text
+        const int length = characterCount();
+        if (offset < 0 || offset > length) {
+            *startOffset = *endOffset = -1;
+            return QString();
+        }
+        *startOffset = 0;
+        *endOffset = length;
         return QString();
     }
 
@@ -326,8 +336,43 @@ public:
     QStringList actionNames() const override { return {}; }
 };
 
+// The status bar that holds the notification: invisible, named, and the notification's
+// parent, so that a screen reader speaks the notices as status messages, without a role.
+class AnnouncementBarAccessible : public ControlAccessible
+{
+public:
+    explicit AnnouncementBarAccessible(AnnouncementBar *bar) : ControlAccessible(bar, QAccessible::StatusBar) {}
+
+    AnnouncementBar *bar() const { return static_cast<AnnouncementBar *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QStringLiteral("announcements");
+        return ControlAccessible::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = ControlAccessible::state();
+        state.invisible = true;
+        state.focusable = false;
+        return state;
+    }
+    QStringList actionNames() const override { return {}; }
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(bar()->announcement()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == bar()->announcement() ? 0 : -1;
+    }
+};
+
 // The error box and the credit dialog are alerts: a screen reader reads the title and the
-// message out as they open.
+// message out as they open, the message from the box's text label (a description as
+// well would have it said twice).
 class MessageBoxAccessible : public QAccessibleWidget
 {
 public:
@@ -338,9 +383,23 @@ public:
         const auto *box = static_cast<const MessageBox *>(widget());
         switch (t) {
         case QAccessible::Name: return box->windowTitle();
-        case QAccessible::Description: return box->text();
+        case QAccessible::Description: return QString();
         default: return QAccessibleWidget::text(t);
         }
+    }
+};
+
+// A box's message: a label named by the message as it is to be said.
+class MessageTextAccessible : public QAccessibleWidget
+{
+public:
+    explicit MessageTextAccessible(MessageText *text) : QAccessibleWidget(text, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return spokenMessageText(static_cast<const MessageText *>(widget())->text());
+        return QAccessibleWidget::text(t);
     }
 };
 
@@ -348,8 +407,12 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String(MessageBox::staticMetaObject.className()))
         return new MessageBoxAccessible(static_cast<MessageBox *>(object));
+    if (className == QLatin1String(MessageText::staticMetaObject.className()))
+        return new MessageTextAccessible(static_cast<MessageText *>(object));
     if (className == QLatin1String(Announcement::staticMetaObject.className()))
         return new AnnouncementAccessible(static_cast<Announcement *>(object));
+    if (className == QLatin1String(AnnouncementBar::staticMetaObject.className()))
+        return new AnnouncementBarAccessible(static_cast<AnnouncementBar *>(object));
     if (className == QLatin1String("TForm"))
         return new FormAccessible(static_cast<TForm *>(object));
     if (className == QLatin1String("TButton"))
@@ -387,10 +450,24 @@ bool behindModal(const QWidget *widget)
 QString spokenDisplayText(const QString &text)
 {
     if (text.isEmpty())
-        return QStringLiteral("display empty");
+        return QStringLiteral("empty");
     if (text.size() > kAnnouncedLength)
         return text.left(kAnnouncedLength) + QChar(0x2026);
     return text;
+}
+
+QString spokenIndicatorText(const QString &caption)
+{
+    return caption.isEmpty() ? QStringLiteral("memory empty") : QStringLiteral("memory stored");
+}
+
+QString spokenMessageText(const QString &text)
+{
+    // Two quotes that quote nothing: at the start or after a space, and before a space,
+    // a punctuation mark or the end.
+    static const QRegularExpression emptyQuote(QStringLiteral("(?<!\\S)''(?=[\\s.,;:!?]|$)"));
+    QString spoken = text;
+    return spoken.replace(emptyQuote, QStringLiteral("empty text"));
 }
 
 Announcement::Announcement(QWidget *parent) : QWidget(parent)
@@ -398,6 +475,13 @@ Announcement::Announcement(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("announcement"));
     setFocusPolicy(Qt::NoFocus);
     hide(); // never drawn, also not when the window is shown
+}
+
+AnnouncementBar::AnnouncementBar(QWidget *parent) : QWidget(parent), m_announcement(new Announcement(this))
+{
+    setObjectName(QStringLiteral("announcements"));
+    setFocusPolicy(Qt::NoFocus);
+    hide(); // never drawn
 }
 
 void Announcement::say(const QString &text)
@@ -430,19 +514,20 @@ KeyActionAnnouncer::~KeyActionAnnouncer()
                 heard.append(spokenDisplayText(edit->text()));
         } else if (auto *label = qobject_cast<TLabel *>(shown.control.data());
                    label && label->Caption() != shown.text) {
-            if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(label))
-                heard.append(face->text(QAccessible::Name));
+            heard.append(spokenIndicatorText(label->Caption()));
         }
     }
-    if (heard.isEmpty() || qobject_cast<TEdit *>(QApplication::focusWidget()))
+    // Said also while the display field has the focus: Orca speaks a field's own text
+    // changes only where the user typed them, and so says nothing of a key's.
+    if (heard.isEmpty())
         return;
     auto *form = qobject_cast<TForm *>(m_window.data());
     if (!form)
         return;
-    auto *announcement = form->client()->findChild<Announcement *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!announcement)
-        announcement = new Announcement(form->client());
-    announcement->say(heard.join(QStringLiteral(", ")));
+    auto *bar = form->client()->findChild<AnnouncementBar *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar)
+        bar = new AnnouncementBar(form->client());
+    bar->announcement()->say(heard.join(QStringLiteral(", ")));
 }
 
 } // namespace platform

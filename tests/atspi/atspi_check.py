@@ -13,9 +13,12 @@ screen reader presents. It checks that:
 - the window is a frame named "Kalkulator" with the key group, the display and the memory
   indicator straight beneath it, and nothing unnamed anywhere in the tree;
 - every change of the display that a key makes is said, whether the key was pressed
-  through AT-SPI or with the keyboard: the window's notification shows, named by what it
-  says (a screen reader speaks a notification as it shows, reading it from the object);
-- the memory indicator's name says whether it shows "M", and "x=>M" and "MC" are heard;
+  through AT-SPI or with the keyboard: the window's notification, in a status bar of its
+  own, shows, named by what it says (a screen reader speaks a notification as it shows,
+  reading it from the object; tests/orca hears what Orca makes of it);
+- the memory indicator's name says whether it shows "M", and "x=>M" and "MC" are heard
+  as "memory stored" and "memory empty";
+- the error box's message is in its text label once, a quoted empty text as "empty text";
 - while the error box or the credit dialog is open, no key acts, whatever presses it, and
   the display cannot be edited through the EditableText interface; afterwards all works;
 - the context menu and its "O autorze" are in the tree while the menu is open.
@@ -169,7 +172,7 @@ def check_results_heard(c):
     check(first.getState().contains(pyatspi.STATE_FOCUSED), "the key 1 has not the focus at start")
     # Pressed through AT-SPI, whichever key has the focus.
     c.events.clear()
-    for name, shown, heard in (("two", "2", "2"), ("plus", "", "display empty"), ("three", "3", "3")):
+    for name, shown, heard in (("two", "2", "2"), ("plus", "", "empty"), ("three", "3", "3")):
         c.press(name)
         c.said("after pressing %r" % name, heard)
         check(c.display_text() == shown, "after %r the display reads %r" % (name, c.display_text()))
@@ -189,11 +192,11 @@ def check_results_heard(c):
     c.said("Enter on 'MR'", "0")
     c.focus("plus")
     c.type_keys("Return")
-    c.said("Enter on '+'", "display empty")
+    c.said("Enter on '+'", "empty")
     c.press("five")
     c.said("pressing '5'", "5")
     c.type_keys("Return")
-    c.said("Enter on '+' again", "display empty")
+    c.said("Enter on '+' again", "empty")
 
 
 def check_memory_heard(c):
@@ -202,13 +205,13 @@ def check_memory_heard(c):
     c.s.wait_for("the display to read 7", lambda: c.display_text() == "7")
     c.focus("memory store")
     c.type_keys("Return")
-    c.said("Enter on 'x=>M'", "memory indicator: M")
+    c.said("Enter on 'x=>M'", "memory stored")
     check(any(e[0] == "object:property-change:accessible-name" and e[2] == "label" and e[1] == "memory indicator: M"
               for e in c.events), "the indicator's name change was not sent: %s" % c.events)
     check(c.indicator().name == "memory indicator: M", "the indicator is named %r" % c.indicator().name)
     c.focus("memory clear")
     c.type_keys("Return")
-    c.said("Enter on 'MC'", "memory indicator: empty")
+    c.said("Enter on 'MC'", "memory empty")
     check(c.indicator().name == "memory indicator: empty", "the indicator is named %r" % c.indicator().name)
 
 
@@ -247,7 +250,10 @@ def check_error_box(c):
     c.s.wait_for("the focus on the error box's OK", lambda: any(
         e[0].startswith("object:state-changed:focused") and e[1] == "OK" and e[3] == 1 for e in c.events))
     texts = [a.name for a in c.walk(alerts[0]) if a.getRole() == pyatspi.ROLE_LABEL]
-    check("'' is not a valid floating point value." in texts, "the error box says %s" % texts)
+    # Said once, from the label (the box has no description saying it again), with the
+    # quoted empty text said as such.
+    check(texts == ["empty text is not a valid floating point value."], "the error box says %s" % texts)
+    check(alerts[0].description == "", "the error box's description says %r" % alerts[0].description)
     check_nothing_behind(c, alerts[0], "error box")
     # All works again.
     c.press("seven")

@@ -14,6 +14,8 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <iterator>
@@ -86,7 +88,9 @@ TEST_F(AccessibilityTest, EveryKeyHasASpokenNameAndKeepsItsCaption)
     }
 }
 
-// The display's name says what it is; its text stays the value a screen reader reads out.
+// The display's name says what it is; its text stays the value a screen reader reads out,
+// as one run of plain text from wherever it is asked for, so that a reader that reads it
+// run by run reads all of it.
 TEST_F(AccessibilityTest, DisplaySpeaksItsNameAndItsNumber)
 {
     QAccessibleInterface *face = accessible(form().Edit1);
@@ -96,6 +100,16 @@ TEST_F(AccessibilityTest, DisplaySpeaksItsNameAndItsNumber)
     click("4");
     click("2");
     EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("42"));
+    QAccessibleTextInterface *text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    for (int offset : {0, 1, 2}) {
+        SCOPED_TRACE(offset);
+        int start = -2;
+        int end = -2;
+        EXPECT_EQ(text->attributes(offset, &start, &end), QString());
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 2);
+    }
 }
 
 // Its spoken name says what it shows, and changes with it.
@@ -140,8 +154,10 @@ TEST_F(AccessibilityTest, WindowIsAFrameWithItsControlsStraightBeneath)
 }
 
 // What a key does is said by the window's notification, named by the display's new text
-// or the indicator's new name, whichever key was pressed and however. (That it shows to
-// AT-SPI each time is seen from the outside in tests/atspi: here no bridge listens.)
+// or what the indicator now shows, whichever key was pressed and however. The notification
+// lies in a status bar of its own beneath the window, where a screen reader says it
+// without a role. (That it shows to AT-SPI each time is seen from the outside in
+// tests/atspi, and what Orca makes of it in tests/orca: here no bridge listens.)
 class AnnouncementTest : public AccessibilityTest
 {
 protected:
@@ -153,6 +169,9 @@ protected:
             return QString();
         QAccessibleInterface *face = accessible(notice);
         EXPECT_EQ(face->role(), QAccessible::Notification);
+        QAccessibleInterface *bar = face->parent();
+        EXPECT_TRUE(bar && bar->role() == QAccessible::StatusBar);
+        EXPECT_TRUE(bar && bar->parent() == accessible(&form()));
         const QString text = face->text(QAccessible::Name);
         notice->setAccessibleName(QString());
         return text;
@@ -168,14 +187,14 @@ TEST_F(AnnouncementTest, EveryChangeAKeyMakesIsSaid)
     } steps[] = {
         {"1", "1"},
         {"2", "12"},
-        {"+", "display empty"},
+        {"+", "empty"},
         {"3", "3"},
         {"=", "15"},
         {"=", "27"},
-        {"x=>M", "memory indicator: M"},
-        {"MC", "memory indicator: empty"},
+        {"x=>M", "memory stored"},
+        {"MC", "memory empty"},
         {"MC", ""}, // nothing changes, nothing is said
-        {"C", "display empty"},
+        {"C", "empty"},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.caption);
@@ -195,6 +214,36 @@ TEST_F(AnnouncementTest, EveryChangeAKeyMakesIsSaid)
     type(QStringLiteral("5"));
     EXPECT_EQ(display(), QStringLiteral("415"));
     EXPECT_EQ(said(), QString());
+
+    // A key pressed through its action while the display has the focus: the field says
+    // nothing of it, the window does.
+    accessible(key(QStringLiteral("6")))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return display() == QStringLiteral("4156"); }));
+    EXPECT_EQ(focused(), form().Edit1);
+    EXPECT_EQ(said(), QStringLiteral("4156"));
+}
+
+// Once there is a notice, the window holds the status bar with the notification in it, as
+// the last of its children; named, and never drawn.
+TEST_F(AnnouncementTest, NoticesLieInAStatusBarBeneathTheWindow)
+{
+    QAccessibleInterface *window = accessible(&form());
+    const int before = window->childCount();
+    click("7");
+    ASSERT_EQ(window->childCount(), before + 1);
+    QAccessibleInterface *bar = window->child(before);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::StatusBar);
+    EXPECT_EQ(window->indexOfChild(bar), before);
+    EXPECT_FALSE(bar->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(bar->state().invisible);
+    ASSERT_EQ(bar->childCount(), 1);
+    QAccessibleInterface *notice = bar->child(0);
+    EXPECT_EQ(notice->role(), QAccessible::Notification);
+    EXPECT_EQ(notice->text(QAccessible::Name), QStringLiteral("7"));
+    EXPECT_EQ(notice->parent(), bar);
+    EXPECT_EQ(bar->indexOfChild(notice), 0);
+    EXPECT_FALSE(static_cast<QWidget *>(bar->object())->isVisible());
 }
 
 // A display of a pasted million characters is not read out whole at every key.
@@ -249,6 +298,57 @@ TEST_F(AccessibilityTest, NothingActsBehindAnOpenBox)
     EXPECT_TRUE(QTest::qWaitFor([this] { return display() == QStringLiteral("7"); }));
     accessible(form().Edit1)->editableTextInterface()->insertText(1, QStringLiteral("12"));
     EXPECT_EQ(display(), QStringLiteral("712"));
+}
+
+// The error box says its message once: from its text label, not also as the box's
+// description; and a quoted empty text is said as "empty text", while the box shows and
+// copies the message itself.
+TEST_F(AccessibilityTest, ErrorBoxSaysItsMessageOnceAndAnEmptyQuoteAsSuch)
+{
+    uitest::PresenterGuard real(std::make_unique<platform::WidgetPresenter>());
+    QString description = QStringLiteral("unread");
+    QString spoken;
+    QString shown;
+    QString copied;
+    const auto watch = uitest::whenOpen<platform::MessageBox>([&](platform::MessageBox *box) {
+        QAccessibleInterface *face = accessible(box);
+        description = face->text(QAccessible::Description);
+        QAccessibleInterface *label = accessible(box->textWidget());
+        EXPECT_EQ(label->role(), QAccessible::StaticText);
+        spoken = label->text(QAccessible::Name);
+        shown = box->text();
+        QTest::keySequence(box, QKeySequence::Copy);
+        copied = QGuiApplication::clipboard()->text();
+        QTest::mouseClick(box->okButton(), Qt::LeftButton);
+    });
+    click("ln"); // on the empty display
+    ASSERT_TRUE(watch->finished());
+    EXPECT_EQ(description, QString());
+    EXPECT_EQ(spoken, QStringLiteral("empty text is not a valid floating point value."));
+    EXPECT_EQ(shown, QStringLiteral("'' is not a valid floating point value."));
+    EXPECT_EQ(copied, shown);
+}
+
+TEST(SpokenMessageText, SaysAQuotedEmptyTextAsSuchAndLeavesTheRest)
+{
+    const struct
+    {
+        const char *message;
+        const char *spoken;
+    } cases[] = {
+        {"'' is not a valid floating point value.", "empty text is not a valid floating point value."},
+        {"'12a' is not a valid floating point value.", "'12a' is not a valid floating point value."},
+        {" is not a valid floating point value.", " is not a valid floating point value."},
+        {"'a''b' is not a valid floating point value.", "'a''b' is not a valid floating point value."},
+        {"'' ''", "empty text empty text"},
+        {"''.", "empty text."},
+        {"Invalid floating point operation", "Invalid floating point operation"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(platform::spokenMessageText(QString::fromUtf8(c.message)), QString::fromUtf8(c.spoken));
+    }
 }
 
 // A screen reader presses a key through its action, with no mouse or focus involved:

@@ -1,0 +1,342 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
+"""What a blind user hears of the calculator: Orca itself, listened to.
+
+    orca_check.py KALKULATOR
+
+In a session of its own (orca_session.py: Xvfb, private buses, speech-dispatcher speaking
+into a file, Orca with settings of its own), the program is worked by mouse and by
+keyboard, and what Orca says is read from that file, utterance by utterance. For each
+step the check waits (bounded, polling) for the utterances it expects, then for Orca to
+fall silent, and checks what was said and how often:
+
+- each result, and each emptied display, is said as the number or "empty" alone, once,
+  with no role word before it, for repeated "=" and for the same value twice running;
+- "x=>M" and "MC" are said as "memory stored" and "memory empty", with no punctuation
+  that a synthesiser would read out;
+- the error box is said once: its title, then its message, once, with the quoted empty
+  text said as "empty text";
+- Tab into the display says the whole number in it;
+- while the display field itself has the focus, a key pressed through the screen
+  reader's interface is said, and once.
+
+Run it with Debian's /usr/bin/python3, which has the gi module (for pyatspi, with which
+the check finds the keys on the screen and moves the focus as a screen reader's commands
+do). When Orca or another package it needs is missing: skipped (exit code 77), or failed
+where CI is set.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from orca_session import OrcaSession  # noqa: E402
+from session import SessionError, Skip  # noqa: E402
+from unavailable import unavailable  # noqa: E402
+
+HEARD_TIMEOUT = 30  # seconds for Orca to say what is expected, on a busy machine
+SILENCE = 2.0       # seconds without a new utterance: Orca has said all it had to say
+PRESS = 1.0         # seconds a mouse button is held down in a click
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def plain(utterance):
+    """An utterance as compared: without the full stop Orca ends it with, spaces evened."""
+    return re.sub(r"\s+", " ", utterance).strip().rstrip(".").strip()
+
+
+class Listener:
+    def __init__(self, session):
+        import pyatspi
+        self.pyatspi = pyatspi
+        self.s = session
+        self.start = 0
+
+    # --- what is said ---------------------------------------------------------------------
+
+    def heard(self):
+        """What was said since the current step began, each utterance made plain."""
+        return [plain(u) for u in self.s.said()[self.start:]]
+
+    def step(self):
+        """Begins a step: what is heard from now on belongs to it."""
+        self.start = len(self.s.said())
+
+    def wait_for(self, what, *expected):
+        """Waits until the step's utterances hold `expected` in this order (others may come
+        between them), then until Orca is silent; gives all the step's utterances."""
+        def found():
+            heard = iter(self.heard())
+            return all(any(u == e for u in heard) for e in expected)
+        deadline = time.monotonic() + HEARD_TIMEOUT
+        while not found():
+            if time.monotonic() > deadline:
+                raise Failure("%s: expected %s said in this order; heard %s" % (what, list(expected), self.heard()))
+            time.sleep(0.05)
+        return self.silence(what)
+
+    def silence(self, what):
+        """Waits until nothing new has been said for SILENCE seconds; gives the step's
+        utterances. Orca still speaking after HEARD_TIMEOUT fails."""
+        deadline = time.monotonic() + HEARD_TIMEOUT
+        count, since = len(self.s.said()), time.monotonic()
+        while time.monotonic() - since < SILENCE:
+            if time.monotonic() > deadline:
+                raise Failure("%s: Orca did not fall silent; heard %s" % (what, self.heard()))
+            time.sleep(0.05)
+            if len(self.s.said()) != count:
+                count, since = len(self.s.said()), time.monotonic()
+        return self.heard()
+
+    def said_once(self, what, heard, text):
+        check(heard.count(text) == 1, "%s: expected %r said once; heard %s" % (what, text, heard))
+
+    def no_role_words(self, what, heard):
+        for utterance in heard:
+            check(not re.search(r"\b(notification|colon)\b", utterance),
+                  "%s: %r has a role word or a read-out punctuation mark; heard %s" % (what, utterance, heard))
+
+    # --- the program ------------------------------------------------------------------------
+
+    def frame(self):
+        app = self.s.app
+        frames = [app.getChildAtIndex(i) for i in range(app.childCount)]
+        frames = [f for f in frames if f is not None and f.getRole() == self.pyatspi.ROLE_FRAME]
+        check(len(frames) == 1, "expected the window as the program's one frame")
+        return frames[0]
+
+    def key(self, name):
+        stack = [self.frame()]
+        while stack:
+            acc = stack.pop()
+            if acc.getRole() == self.pyatspi.ROLE_PUSH_BUTTON and acc.name == name:
+                return acc
+            stack.extend(c for c in (acc.getChildAtIndex(i) for i in range(acc.childCount)) if c is not None)
+        raise Failure("no key named %r" % name)
+
+    def display_text(self):
+        for i in range(self.frame().childCount):
+            acc = self.frame().getChildAtIndex(i)
+            if acc is not None and acc.getRole() == self.pyatspi.ROLE_TEXT:
+                return acc.queryText().getText(0, -1)
+        raise Failure("no display field")
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.s.env, check=True, timeout=20)
+
+    def move_to(self, name):
+        e = self.key(name).queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+        self.xdotool("mousemove", str(e.x + e.width // 2), str(e.y + e.height // 2))
+
+    def click(self, name):
+        """Clicks a key with the mouse, where it is on the screen, holding the button down
+        for a moment as a hand does: Orca stops speaking at a press of the button, which
+        it learns of from the accessibility registry some time after the key has, and a
+        click shorter than that would have it stop the key's own news."""
+        self.move_to(name)
+        self.xdotool("mousedown", "1")
+        time.sleep(PRESS)
+        self.xdotool("mouseup", "1")
+
+    def type_keys(self, *keys):
+        self.xdotool("key", "--delay", "100", *keys)
+
+    def focus(self, name):
+        """Moves the focus to a key as a screen reader's command does, and waits until Orca
+        has said so."""
+        check(self.key(name).queryComponent().grabFocus(), "key %r did not take the focus" % name)
+        self.wait_for("the focus on %r" % name, name + " push button")
+
+    def press(self, name):
+        """Presses a key through its Action interface, as a screen reader's command does,
+        wherever the focus is."""
+        action = self.key(name).queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        check("Press" in names, "key %r has no Press action, only %s" % (name, names))
+        action.doAction(names.index("Press"))
+
+
+def check_results_by_mouse(c):
+    for name, said in (("seven", "7"), ("times", "empty"), ("six", "6"), ("equals", "42"), ("equals", "294")):
+        c.step()
+        c.click(name)
+        heard = c.wait_for("clicking %r" % name, said)
+        c.said_once("clicking %r" % name, heard, said)
+        c.no_role_words("clicking %r" % name, heard)
+    check(c.display_text() == "294", "after 7 * 6 = = the display reads %r" % c.display_text())
+
+
+def check_results_by_keyboard(c):
+    if c.display_text() == "":  # so that "C" has something to empty
+        c.press("seven")
+        c.s.wait_for("7 in the display", lambda: c.display_text() == "7")
+        c.silence("7 in the display")
+    # The same value said again: "2 * 2 =" and then "2 + 2 =" both say 4.
+    for operation in ("times", "plus"):
+        for name, said in (("clear", "empty"), ("two", "2"), (operation, "empty"), ("two", "2"), ("equals", "4")):
+            c.focus(name)
+            c.step()
+            c.type_keys("Return")
+            heard = c.wait_for("Enter on %r in 2 %s 2 =" % (name, operation), said)
+            c.said_once("Enter on %r in 2 %s 2 =" % (name, operation), heard, said)
+            c.no_role_words("Enter on %r" % name, heard)
+    # Repeated "=": 4 + 2, and again.
+    for said in ("6", "8"):
+        c.step()
+        c.type_keys("Return")
+        heard = c.wait_for("Enter on '=' again", said)
+        c.said_once("Enter on '=' again", heard, said)
+
+
+def check_memory(c):
+    clear(c)
+    c.press("seven")
+    c.s.wait_for("7 in the display", lambda: c.display_text() == "7")
+    for name, said in (("memory store", "memory stored"), ("memory clear", "memory empty")):
+        c.focus(name)
+        c.step()
+        c.type_keys("Return")
+        heard = c.wait_for("Enter on %r" % name, said)
+        c.said_once("Enter on %r" % name, heard, said)
+        c.no_role_words("Enter on %r" % name, heard)
+        check(not any("indicator" in u for u in heard), "Enter on %r: heard %s" % (name, heard))
+
+
+def check_error_box(c):
+    clear(c)
+    c.step()
+    c.click("natural logarithm")
+    message = "empty text is not a valid floating point value"
+    heard = c.wait_for("the error box", "alert kalkulator", message, "OK push button")
+    c.said_once("the error box", heard, message)
+    check(not any(re.search(r"valid floating point", u) and u != message for u in heard),
+          "the error box: its message said otherwise as well; heard %s" % heard)
+    c.step()
+    c.type_keys("Return")  # its OK has the focus
+    c.wait_for("the error box closing", "natural logarithm push button")
+
+
+def clear(c):
+    """Empties the display through the "C" key's action, and waits until all is said."""
+    c.press("clear")
+    c.s.wait_for("an empty display", lambda: c.display_text() == "")
+    c.silence("the display emptied")
+
+
+def check_tab_into_display(c):
+    clear(c)
+    for name in ("four", "two"):
+        c.press(name)
+    c.s.wait_for("42 in the display", lambda: c.display_text() == "42")
+    c.focus("one")
+    c.step()
+    c.type_keys("shift+Tab")  # the display comes before the first key
+    heard = c.wait_for("Tab into the display", "display text", "42 selected")
+    check(not any(re.fullmatch(r"[0-9] selected", u) for u in heard),
+          "Tab into the display: a piece of the number said; heard %s" % heard)
+
+
+def check_keys_while_display_focused(c):
+    if c.display_text() != "42":
+        clear(c)
+        for name in ("four", "two"):
+            c.press(name)
+        c.s.wait_for("42 in the display", lambda: c.display_text() == "42")
+    c.key("one").queryComponent().grabFocus()
+    c.type_keys("shift+Tab")
+    c.silence("the display focused")
+    # While the display has the focus, a key pressed through the screen reader's
+    # interface is said once: by the window, as the field says only what is typed into it.
+    # With the text cursor at the end and at the start of the text.
+    for cursor, name, said in (("End", "three", "423"), ("Home", "plus", "empty"), ("Home", "three", "3")):
+        c.type_keys(cursor)
+        c.silence("the cursor moved")
+        c.step()
+        c.press(name)
+        what = "%r pressed while the display has the focus, the cursor at %s" % (name, cursor)
+        heard = c.wait_for(what, said)
+        c.said_once(what, heard, said)
+        c.no_role_words(what, heard)
+    check(c.display_text() == "3", "the display reads %r" % c.display_text())
+    # The same notice twice running is said twice: "C", a digit typed into the display
+    # (which the window does not say), "C" again.
+    for typed in ("End", "5"):
+        c.type_keys(typed)
+        c.silence("%s typed into the display" % typed)
+        c.step()
+        c.press("clear")
+        what = "'clear' pressed after %s typed into the display" % typed
+        heard = c.wait_for(what, "empty")
+        c.said_once(what, heard, "empty")
+
+
+def box_open(c):
+    app = c.s.app
+    return any(a is not None and a.getRole() == c.pyatspi.ROLE_ALERT
+               for a in (app.getChildAtIndex(i) for i in range(app.childCount)))
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    if not shutil.which("xdotool"):
+        unavailable("xdotool is not installed")
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi  # noqa: F401
+    except (ImportError, ValueError) as error:
+        unavailable("no AT-SPI client library here (python3-pyatspi): %s" % error)
+    try:
+        with OrcaSession(os.path.abspath(sys.argv[1])) as session:
+            session.start_program()
+            c = Listener(session)
+            failures = []
+            try:
+                c.wait_for("the window", "Kalkulator frame")
+                # Without a window manager the window under the pointer has the keyboard:
+                # the pointer goes there first, and Orca says the focused key.
+                c.move_to("one")
+                c.wait_for("the window active", "Kalkulator frame", "one push button")
+            except Failure as failure:
+                print("FAIL: %s" % failure, flush=True)
+                failures.append(str(failure))
+            # Each step on its own, from an empty display: one that fails does not keep
+            # the others from being heard.
+            for step in () if failures else (check_results_by_mouse, check_results_by_keyboard, check_memory,
+                                             check_error_box, check_tab_into_display,
+                                             check_keys_while_display_focused):
+                try:
+                    step(c)
+                    print("ok: " + step.__name__, flush=True)
+                except (Failure, SessionError) as failure:
+                    print("FAIL: %s: %s" % (step.__name__, failure), flush=True)
+                    failures.append(str(failure))
+                    if box_open(c):
+                        c.type_keys("Return")  # what the error box step left open
+            if failures:
+                print("All that Orca said, one utterance a line:\n  " + "\n  ".join(session.said()))
+                return 1
+    except Skip as reason:
+        unavailable(str(reason))
+    except SessionError as failure:
+        print("FAIL: %s" % failure)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
