@@ -5,6 +5,7 @@
 #include "controls.h"
 #include "form.h"
 #include "messagebox.h"
+#include "useraction.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -44,11 +45,14 @@ public:
     }
 
     // Nothing is done through a control behind a modal box: no press, no focus.
-    void doAction(const QString &action) override
+    void doAction(const QString &action) final
     {
-        if (widget()->isEnabled() && !behindModal(widget()))
-            QAccessibleWidget::doAction(action);
+        if (widget()->isEnabled() && !outOfReach(widget()))
+            act(action);
     }
+
+protected:
+    virtual void act(const QString &action) { QAccessibleWidget::doAction(action); }
 };
 
 // The window: a frame named by its caption, holding its controls and its open menus.
@@ -120,16 +124,18 @@ public:
         return state;
     }
     QStringList actionNames() const override { return QStringList{pressAction()} + ControlAccessible::actionNames(); }
-    void doAction(const QString &action) override
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+protected:
+    // Pressed as a click would press it: the key's action runs on the click
+    // (runUserAction), shown pressed for a moment before.
+    void act(const QString &action) override
     {
-        if (!widget()->isEnabled() || behindModal(widget()))
-            return;
         if (action == pressAction())
             key()->animateClick();
         else
-            ControlAccessible::doAction(action);
+            ControlAccessible::act(action);
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
 // The memory indicator and any other label: its name says what it shows, and a change of
@@ -174,7 +180,7 @@ public:
     explicit DisplayAccessible(TEdit *edit) : ControlAccessible(edit, QAccessible::EditableText) {}
 
     TEdit *edit() const { return static_cast<TEdit *>(widget()); }
-    bool editable() const { return !edit()->isReadOnly() && edit()->isEnabled() && !behindModal(edit()); }
+    bool editable() const { return !edit()->isReadOnly() && edit()->isEnabled() && !outOfReach(edit()); }
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
@@ -233,18 +239,18 @@ public:
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
     void removeSelection(int selectionIndex) override
     {
-        if (selectionIndex == 0 && !behindModal(edit()))
+        if (selectionIndex == 0 && !outOfReach(edit()))
             edit()->deselect();
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
-        if (selectionIndex == 0 && !behindModal(edit()))
+        if (selectionIndex == 0 && !outOfReach(edit()))
             edit()->setSelection(startOffset, endOffset - startOffset);
     }
     int cursorPosition() const override { return edit()->cursorPosition(); }
     void setCursorPosition(int position) override
     {
-        if (!behindModal(edit()))
+        if (!outOfReach(edit()))
             edit()->setCursorPosition(position);
     }
     QString text(int startOffset, int endOffset) const override
@@ -363,10 +369,6 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     return nullptr;
 }
 
-// Past this many characters an announcement is cut: a pasted text of millions of
-// characters is not read out at every key.
-constexpr qsizetype kAnnouncedLength = 200;
-
 } // namespace
 
 void installAccessibility()
@@ -376,73 +378,6 @@ void installAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-bool behindModal(const QWidget *widget)
-{
-    const QWidget *modal = QApplication::activeModalWidget();
-    return modal && widget && widget->window() != modal;
-}
-
-QString spokenDisplayText(const QString &text)
-{
-    if (text.isEmpty())
-        return QStringLiteral("display empty");
-    if (text.size() > kAnnouncedLength)
-        return text.left(kAnnouncedLength) + QChar(0x2026);
-    return text;
-}
-
-Announcement::Announcement(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("announcement"));
-    setFocusPolicy(Qt::NoFocus);
-    hide(); // never drawn, also not when the window is shown
-}
-
-void Announcement::say(const QString &text)
-{
-    setAccessibleName(text);
-    QAccessibleEvent event(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&event);
-}
-
-KeyActionAnnouncer::KeyActionAnnouncer(QWidget *key) : m_window(key ? key->window() : nullptr)
-{
-    if (!m_window)
-        return;
-    for (TEdit *edit : m_window->findChildren<TEdit *>())
-        m_before.push_back({edit, edit->text()});
-    for (TLabel *label : m_window->findChildren<TLabel *>())
-        m_before.push_back({label, label->Caption()});
-}
-
-KeyActionAnnouncer::~KeyActionAnnouncer()
-{
-    if (!m_window)
-        return;
-    QStringList heard;
-    for (const Shown &shown : m_before) {
-        if (!shown.control)
-            continue;
-        if (auto *edit = qobject_cast<TEdit *>(shown.control.data())) {
-            if (edit->text() != shown.text)
-                heard.append(spokenDisplayText(edit->text()));
-        } else if (auto *label = qobject_cast<TLabel *>(shown.control.data());
-                   label && label->Caption() != shown.text) {
-            if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(label))
-                heard.append(face->text(QAccessible::Name));
-        }
-    }
-    if (heard.isEmpty() || qobject_cast<TEdit *>(QApplication::focusWidget()))
-        return;
-    auto *form = qobject_cast<TForm *>(m_window.data());
-    if (!form)
-        return;
-    auto *announcement = form->client()->findChild<Announcement *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!announcement)
-        announcement = new Announcement(form->client());
-    announcement->say(heard.join(QStringLiteral(", ")));
 }
 
 } // namespace platform

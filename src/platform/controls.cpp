@@ -2,9 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "controls.h"
 
-#include "accessible.h"
 #include "form.h"
-#include "presenter.h"
+#include "useraction.h"
 #include "application.h"
 
 #include <QAccessible>
@@ -22,10 +21,8 @@ TButton::TButton(QWidget *parent) : QPushButton(parent)
     setAutoDefault(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (OnClick) {
-            const platform::KeyActionAnnouncer announcer(this);
-            platform::invokeHandler([this] { OnClick(this); });
-        }
+        if (OnClick)
+            platform::runUserAction(window(), [this] { OnClick(this); });
     });
 }
 
@@ -82,9 +79,7 @@ void TButton::keyPressEvent(QKeyEvent *event)
 
     if (modifiers & Qt::AltModifier)
         return;
-    const unsigned boxes = platform::WidgetPresenter::boxesShown();
-    deliverCharacters(event->text());
-    if (platform::WidgetPresenter::boxesShown() != boxes) {
+    if (deliverCharacters(event->text())) {
         // The character's action showed a box, which took the keyboard and with it the
         // key's release: the key is not left drawn pressed, and no click follows.
         if (isDown())
@@ -125,16 +120,17 @@ void TButton::paintEvent(QPaintEvent *)
     painter.drawControl(QStyle::CE_PushButton, option);
 }
 
-void TButton::deliverCharacters(const QString &text)
+bool TButton::deliverCharacters(const QString &text)
 {
+    bool boxShown = false;
     if (!OnKeyPress)
-        return;
-    const platform::KeyActionAnnouncer announcer(this);
+        return boxShown;
     for (const QChar c : text) {
         // An 8-bit character code; what has none arrives as '?'.
         char key = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
-        platform::invokeHandler([this, &key] { OnKeyPress(this, key); });
+        boxShown |= platform::runUserAction(window(), [this, &key] { OnKeyPress(this, key); });
     }
+    return boxShown;
 }
 
 TLabel::TLabel(QWidget *parent) : QLabel(parent)
@@ -246,8 +242,11 @@ TButton *TGroupBox::adjacentKey(const TButton *from, bool forward) const
 TMenuItem::TMenuItem(QObject *parent) : QAction(parent)
 {
     connect(this, &QAction::triggered, this, [this] {
+        // The menu is a window of its own; the action is the window's that owns the menu.
+        auto *menu = qobject_cast<QWidget *>(this->parent());
+        QWidget *owner = menu && menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
         if (OnClick)
-            platform::invokeHandler([this] { OnClick(this); });
+            platform::runUserAction(owner, [this] { OnClick(this); });
     });
 }
 

@@ -47,7 +47,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void deliverCharacters(const QString &text);
+    // Returns whether a character's action showed a box or dialog.
+    bool deliverCharacters(const QString &text);
 };
 
 // The single-line display field. Its own editing menu opens from the mouse and from the

@@ -7,6 +7,7 @@
 #include "controls.h"
 #include "formdescription.h"
 #include "framewatch.h"
+#include "useraction.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -548,6 +549,15 @@ TForm::~TForm()
 void TForm::loadFromDescription(const QString &description)
 {
     FormBuilder(this).build(platform::parseFormDescription(description.toStdString()));
+}
+
+void TForm::announce(const QString &text)
+{
+    auto *notice = m_client->findChild<platform::Announcement *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!notice)
+        notice = new platform::Announcement(m_client);
+    notice->say(text);
+    emit announced(text);
 }
 
 void TForm::popupContextMenu(const QPoint &globalPos)

@@ -50,6 +50,13 @@ public:
     // The control that takes the focus as the window first opens.
     void setFirstTabStop(QWidget *control) { m_firstTabStop = control; }
 
+    // Says `text` through the window's spoken notice (useraction.h), made on first use.
+    void announce(const QString &text);
+
+signals:
+    // What the window's spoken notice has just said: what a screen reader is told.
+    void announced(const QString &text);
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
