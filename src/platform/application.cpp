@@ -3,7 +3,7 @@
 #include "application.h"
 
 #include "core/fpu.h"
-#include "display.h"
+#include "displayserver.h"
 #include "separator.h"
 #include "session.h"
 #include "form.h"

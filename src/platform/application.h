@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/errors.h"
-#include "presenter.h"
+#include "popups.h"
 
 #include <QApplication>
 

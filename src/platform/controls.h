@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/errors.h"
-#include "events.h"
+#include "errorboundary.h"
 #include "longtexteditor.h"
 
 #include <QAction>

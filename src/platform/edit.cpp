@@ -10,7 +10,7 @@
 #include "displayfieldstyle.h"
 #include "form.h"
 #include "longtexteditor.h"
-#include "presenter.h"
+#include "popups.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

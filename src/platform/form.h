@@ -4,7 +4,7 @@
 // event wiring. Subclasses publish their handlers by name.
 #pragma once
 
-#include "events.h"
+#include "errorboundary.h"
 
 #include <QList>
 #include <QRect>

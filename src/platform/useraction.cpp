@@ -4,7 +4,7 @@
 
 #include "application.h"
 #include "controls.h"
-#include "events.h"
+#include "errorboundary.h"
 #include "form.h"
 
 #include <QAccessible>
