@@ -28,6 +28,22 @@ QList<QWidget *> openMenus(const QWidget *owner)
     return menus;
 }
 
+// The interface of the child at `index` in `children`, and the index of `child` in them:
+// the window's and the display field's children are lists of widgets, made as asked.
+QAccessibleInterface *listedChild(const QList<QWidget *> &children, int index)
+{
+    if (index < 0 || index >= children.size())
+        return nullptr;
+    return QAccessible::queryAccessibleInterface(children.at(index));
+}
+
+int indexAmong(const QList<QWidget *> &children, const QAccessibleInterface *child)
+{
+    if (!child || !child->object() || !child->object()->isWidgetType())
+        return -1;
+    return int(children.indexOf(static_cast<QWidget *>(child->object())));
+}
+
 // A control of a window: where it lies in the window's client area, its parent is the
 // window itself, as the window shows no container in between.
 class ControlAccessible : public QAccessibleWidget
@@ -81,19 +97,8 @@ public:
     }
 
     int childCount() const override { return int(shown().size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> children = shown();
-        if (index < 0 || index >= children.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(children.at(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child || !child->object() || !child->object()->isWidgetType())
-            return -1;
-        return int(shown().indexOf(static_cast<QWidget *>(child->object())));
-    }
+    QAccessibleInterface *child(int index) const override { return listedChild(shown(), index); }
+    int indexOfChild(const QAccessibleInterface *child) const override { return indexAmong(shown(), child); }
     QAccessibleInterface *focusChild() const override
     {
         QWidget *focus = form()->focusWidget();
@@ -214,17 +219,8 @@ public:
     }
 
     int childCount() const override { return int(openMenus(edit()).size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> menus = openMenus(edit());
-        return index >= 0 && index < menus.size() ? QAccessible::queryAccessibleInterface(menus.at(index)) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child || !child->object() || !child->object()->isWidgetType())
-            return -1;
-        return int(openMenus(edit()).indexOf(static_cast<QWidget *>(child->object())));
-    }
+    QAccessibleInterface *child(int index) const override { return listedChild(openMenus(edit()), index); }
+    int indexOfChild(const QAccessibleInterface *child) const override { return indexAmong(openMenus(edit()), child); }
 
     // QAccessibleTextInterface
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
@@ -350,22 +346,25 @@ public:
     }
 };
 
+// Qt asks once for each class of the object's ancestry, its own first, by the class's name:
+// matched here by each class's meta-object, so that a renamed class keeps its interface.
+template <class Widget, class Interface>
+QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(Widget::staticMetaObject.className()))
+        return new Interface(static_cast<Widget *>(object));
+    return nullptr;
+}
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String(MessageBox::staticMetaObject.className()))
-        return new MessageBoxAccessible(static_cast<MessageBox *>(object));
-    if (className == QLatin1String(Announcement::staticMetaObject.className()))
-        return new AnnouncementAccessible(static_cast<Announcement *>(object));
-    if (className == QLatin1String("TForm"))
-        return new FormAccessible(static_cast<TForm *>(object));
-    if (className == QLatin1String("TButton"))
-        return new KeyAccessible(static_cast<TButton *>(object));
-    if (className == QLatin1String("TEdit"))
-        return new DisplayAccessible(static_cast<TEdit *>(object));
-    if (className == QLatin1String("TLabel"))
-        return new LabelAccessible(static_cast<TLabel *>(object));
-    if (className == QLatin1String("TGroupBox"))
-        return new GroupAccessible(static_cast<TGroupBox *>(object));
+    for (auto *make : {interfaceFor<MessageBox, MessageBoxAccessible>,
+                       interfaceFor<Announcement, AnnouncementAccessible>, interfaceFor<TForm, FormAccessible>,
+                       interfaceFor<TButton, KeyAccessible>, interfaceFor<TEdit, DisplayAccessible>,
+                       interfaceFor<TLabel, LabelAccessible>, interfaceFor<TGroupBox, GroupAccessible>}) {
+        if (QAccessibleInterface *face = make(className, object))
+            return face;
+    }
     return nullptr;
 }
 

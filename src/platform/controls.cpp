@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
+// The label, the group box and the menus, and the tab order they share. (button.cpp and
+// edit.cpp have the keys and the display field.)
 #include "controls.h"
 
 #include "useraction.h"
@@ -105,14 +107,24 @@ TButton *TGroupBox::adjacentKey(const TButton *from, bool forward) const
         if (auto *key = qobject_cast<TButton *>(control); key && key->focusPolicy() != Qt::NoFocus)
             keys.push_back(key);
     }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const TButton *a, const TButton *b) { return a->TabOrder < b->TabOrder; });
+    sortByTabOrder(keys);
     const auto at = std::find(keys.begin(), keys.end(), from);
     if (at == keys.end())
         return nullptr;
     const std::size_t index = std::size_t(at - keys.begin());
     const std::size_t count = keys.size();
     return keys[forward ? (index + 1) % count : (index + count - 1) % count];
+}
+
+int tabOrderOf(const QWidget *control)
+{
+    if (const auto *key = qobject_cast<const TButton *>(control))
+        return key->TabOrder;
+    if (const auto *edit = qobject_cast<const TEdit *>(control))
+        return edit->TabOrder;
+    if (const auto *group = qobject_cast<const TGroupBox *>(control))
+        return group->TabOrder;
+    return -1;
 }
 
 TMenuItem::TMenuItem(QObject *parent) : QAction(parent)

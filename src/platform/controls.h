@@ -11,6 +11,21 @@
 #include "label.h"
 #include "menus.h"
 
+#include <algorithm>
+#include <vector>
+
+// A control's place in the tab chain: a key's, the display field's or a group box's
+// TabOrder; -1 for a control that has none.
+int tabOrderOf(const QWidget *control);
+
+// Sorts `controls` by tab order; those of equal order stay in the order given.
+template <class Control>
+void sortByTabOrder(std::vector<Control *> &controls)
+{
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const Control *a, const Control *b) { return tabOrderOf(a) < tabOrderOf(b); });
+}
+
 // The checked class cast: the control itself when it is a T (or derived from it), else
 // EInvalidCast.
 template <class T>

@@ -231,11 +231,14 @@ void TEdit::inputMethodEvent(QInputMethodEvent *event)
 QMenu *TEdit::editMenu()
 {
     QMenu *menu = createStandardContextMenu();
-    // Works around Qt 6.4, whose menu actions carry no object names: found by label, named here.
+    // Qt 6.4's menu actions carry no object names: an action without one is found by its
+    // label, as Qt translates it, and named here.
     static constexpr std::pair<const char *, const char *> kEntries[] = {
         {"&Undo", "edit-undo"},   {"&Redo", "edit-redo"},    {"Cu&t", "edit-cut"},        {"&Copy", "edit-copy"},
         {"&Paste", "edit-paste"}, {"Delete", "edit-delete"}, {"Select All", "select-all"}};
     for (QAction *action : menu->actions()) {
+        if (!action->objectName().isEmpty())
+            continue; // named by Qt itself
         for (const auto &[label, name] : kEntries) {
             const QString translated = QLineEdit::tr(label);
             if (action->text() == translated || action->text().startsWith(translated + QLatin1Char('\t')))
@@ -268,15 +271,19 @@ QMenu *TEdit::editMenu()
     return menu;
 }
 
+void TEdit::popupEditMenu(const QPoint &globalPos)
+{
+    QMenu *menu = editMenu();
+    Application->presenter().popupMenu(menu, globalPos, platform::MenuKind::Edit);
+    delete menu;
+}
+
 void TEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     // From the mouse the menus open on the button's release (below); from the keyboard
     // only the field's own editing menu opens.
-    if (event->reason() == QContextMenuEvent::Mouse)
-        return;
-    QMenu *menu = editMenu();
-    Application->presenter().popupMenu(menu, event->globalPos(), platform::MenuKind::Edit);
-    delete menu;
+    if (event->reason() != QContextMenuEvent::Mouse)
+        popupEditMenu(event->globalPos());
 }
 
 void TEdit::mousePressEvent(QMouseEvent *event)
@@ -316,9 +323,7 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::RightButton) {
         event->accept();
         const QPoint globalPos = event->globalPosition().toPoint();
-        QMenu *menu = editMenu();
-        Application->presenter().popupMenu(menu, globalPos, platform::MenuKind::Edit);
-        delete menu;
+        popupEditMenu(globalPos);
         if (auto *form = qobject_cast<TForm *>(window()))
             form->popupContextMenu(globalPos);
         return;

@@ -53,6 +53,7 @@ protected:
 
 private:
     QMenu *editMenu();
+    void popupEditMenu(const QPoint &globalPos);
     void followLength(qsizetype length);
     bool becomesLong(qsizetype inserted) const;
     qsizetype anchor() const;

@@ -93,6 +93,7 @@ struct Designed
     QWidget *widget;
     QRect bounds;
     int fontHeight; // 0 when the control uses its parent's font
+    QString fontFamily;
 };
 
 class FormBuilder
@@ -187,7 +188,7 @@ private:
         const std::string &cls = node.className;
         QObject *object = nullptr;
         std::map<std::string, Setter> setters;
-        Designed designed{nullptr, {}, 0};
+        Designed designed{nullptr, {}, 0, {}};
 
         // What a screen reader speaks for the control, where its caption is a symbol or
         // an abbreviation ("+/-", "sqrt") or it has none; the caption stays as it is.
@@ -204,10 +205,10 @@ private:
             setters["Top"] = [&designed](const Property &p) { designed.bounds.moveTop(int(p.integer())); };
             setters["Width"] = [&designed](const Property &p) { designed.bounds.setWidth(int(p.integer())); };
             setters["Height"] = [&designed](const Property &p) { designed.bounds.setHeight(int(p.integer())); };
-            setters["Font"] = [&designed, widget](const Property &p) {
+            setters["Font"] = [&designed](const Property &p) {
                 p.expectCount(2);
                 designed.fontHeight = int(p.integer(1));
-                widget->setProperty("fontFamily", p.string(0));
+                designed.fontFamily = p.string(0);
             };
             setters["ParentFont"] = [&designed](const Property &p) {
                 if (p.boolean())
@@ -287,8 +288,7 @@ private:
 
         if (designed.widget) {
             if (designed.fontHeight > 0) {
-                designed.widget->setFont(
-                    designedFont(designed.widget->property("fontFamily").toString(), designed.fontHeight));
+                designed.widget->setFont(designedFont(designed.fontFamily, designed.fontHeight));
             }
             designed.widget->setGeometry(designed.bounds);
             m_designed.push_back(designed);
@@ -308,20 +308,23 @@ private:
         m_currentMenu = previousMenu;
     }
 
-    TNotifyEvent clickHandler(const FormNode &node, const Property &property)
+    // The window's handler that the property names, by `lookUp` (TForm::clickHandler or
+    // TForm::keyPressHandler).
+    template <class Handler>
+    Handler handlerNamed(Handler (TForm::*lookUp)(std::string_view), const FormNode &node, const Property &property)
     {
-        TNotifyEvent handler = m_form->clickHandler(property.identifier());
+        Handler handler = (m_form->*lookUp)(property.identifier());
         if (!handler)
             fail(node, "unknown event handler " + property.identifier(), property.line());
         return handler;
     }
-
+    TNotifyEvent clickHandler(const FormNode &node, const Property &property)
+    {
+        return handlerNamed(&TForm::clickHandler, node, property);
+    }
     TKeyPressEvent keyPressHandler(const FormNode &node, const Property &property)
     {
-        TKeyPressEvent handler = m_form->keyPressHandler(property.identifier());
-        if (!handler)
-            fail(node, "unknown event handler " + property.identifier(), property.line());
-        return handler;
+        return handlerNamed(&TForm::keyPressHandler, node, property);
     }
 
     void resolveReferences()
@@ -351,8 +354,7 @@ private:
             designed.widget->setGeometry(left, top, scaled(b.left() + b.width()) - left,
                                          scaled(b.top() + b.height()) - top);
             if (scale && designed.fontHeight > 0) {
-                designed.widget->setFont(
-                    designedFont(designed.widget->property("fontFamily").toString(), scaled(designed.fontHeight)));
+                designed.widget->setFont(designedFont(designed.fontFamily, scaled(designed.fontHeight)));
             }
             if (auto *label = qobject_cast<TLabel *>(designed.widget); label && label->AutoSize)
                 label->fitToCaption();
@@ -376,17 +378,6 @@ private:
         m_form->setFirstTabStop(chain.empty() ? nullptr : chain.front());
     }
 
-    static int tabOrderOf(QWidget *widget)
-    {
-        if (auto *button = qobject_cast<TButton *>(widget))
-            return button->TabOrder;
-        if (auto *edit = qobject_cast<TEdit *>(widget))
-            return edit->TabOrder;
-        if (auto *group = qobject_cast<TGroupBox *>(widget))
-            return group->TabOrder;
-        return -1;
-    }
-
     void collectTabOrder(QWidget *container, std::vector<QWidget *> &chain)
     {
         std::vector<QWidget *> children;
@@ -394,8 +385,7 @@ private:
             if (designed.widget->parentWidget() == container && tabOrderOf(designed.widget) >= 0)
                 children.push_back(designed.widget);
         }
-        std::stable_sort(children.begin(), children.end(),
-                         [](QWidget *a, QWidget *b) { return tabOrderOf(a) < tabOrderOf(b); });
+        sortByTabOrder(children);
         for (QWidget *child : children) {
             if (qobject_cast<TGroupBox *>(child))
                 collectTabOrder(child, chain);
