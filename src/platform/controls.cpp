@@ -46,32 +46,35 @@ TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-namespace {
-
-// Whether the style would draw the two group boxes alike. It draws a box in an active
-// window as in an inactive one where the palette gives both the same colours: then the
-// window's first paint, which comes before it is activated, still serves after that.
-bool sameLook(const QStyleOptionGroupBox &a, const QStyleOptionGroupBox &b)
+// What the frame is drawn from: the style, the palette by Qt's own cache key, the size,
+// the state and what the box itself sets. The style draws a box in an active window as
+// in an inactive one where the palette gives both the same colours: then the window's
+// first paint, which comes before it is activated, still serves after that.
+TGroupBox::FrameKey TGroupBox::frameKey(const QStyleOptionGroupBox &option) const
 {
-    const QStyle::State differing = a.state ^ b.state;
-    const bool sameState =
-        differing == QStyle::State_None
-        || (differing == QStyle::State_Active && a.palette.isEqual(QPalette::Active, QPalette::Inactive));
-    return a.rect == b.rect && sameState && a.direction == b.direction && a.palette.cacheKey() == b.palette.cacheKey()
-           && a.subControls == b.subControls && a.activeSubControls == b.activeSubControls && a.features == b.features
-           && a.lineWidth == b.lineWidth && a.midLineWidth == b.midLineWidth && a.textAlignment == b.textAlignment
-           && a.textColor == b.textColor && a.text == b.text;
+    QStyle::State state = option.state;
+    if (option.palette.isEqual(QPalette::Active, QPalette::Inactive))
+        state &= ~QStyle::State_Active;
+    return {style(),
+            option.palette.cacheKey(),
+            option.rect.size(),
+            state,
+            option.direction,
+            devicePixelRatioF(),
+            font(),
+            option.text,
+            alignment(),
+            isFlat(),
+            isCheckable()};
 }
-
-} // namespace
 
 void TGroupBox::paintEvent(QPaintEvent *)
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    const qreal ratio = devicePixelRatioF();
-    if (m_frame.isNull() || m_frameKey.ratio != ratio || m_frameKey.font != font()
-        || !sameLook(m_frameKey.option, option)) {
+    const FrameKey key = frameKey(option);
+    if (m_frame.isNull() || !(key == m_frameKey)) {
+        const qreal ratio = key.ratio;
         // Drawn as the widget itself is drawn: its background, then the style's box, with
         // the painter set up as on the widget.
         m_frame = QPixmap(option.rect.size() * ratio);
@@ -85,7 +88,7 @@ void TGroupBox::paintEvent(QPaintEvent *)
         if (autoFillBackground())
             painter.fillRect(option.rect, palette().brush(backgroundRole()));
         style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
-        m_frameKey = {ratio, option, font()};
+        m_frameKey = key;
     }
     QPainter(this).drawPixmap(0, 0, m_frame);
 }

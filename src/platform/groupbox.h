@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QPixmap>
+#include <QStyle>
 #include <QStyleOptionGroupBox>
 
 #include <vector>
@@ -12,7 +13,8 @@
 class TButton;
 
 // A framed group of controls. Its children are kept in creation order, which is the
-// order of the form description.
+// order of the form description. ControlCount, Controls and TabOrder are the design's
+// names, which the handlers and the description use; the rest is the program's own.
 class TGroupBox : public QGroupBox
 {
     Q_OBJECT
@@ -43,8 +45,18 @@ private:
     QPixmap m_frame;
     struct FrameKey
     {
+        const QStyle *style = nullptr;
+        qint64 palette = 0; // Qt's own cache key: a new one for every change of a colour
+        QSize size;
+        QStyle::State state;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
         qreal ratio = 0;
-        QStyleOptionGroupBox option;
         QFont font;
-    } m_frameKey;
+        QString title;
+        Qt::Alignment alignment;
+        bool flat = false, checkable = false;
+        bool operator==(const FrameKey &) const = default;
+    };
+    FrameKey frameKey(const QStyleOptionGroupBox &option) const;
+    FrameKey m_frameKey;
 };

@@ -231,8 +231,9 @@ TEST_F(AnnouncementTest, EveryWayToStartAnActionIsHeardOnce)
             EXPECT_TRUE(heard.isEmpty());
             continue;
         }
-        if (heard.isEmpty())
-            ASSERT_TRUE(heard.wait(2000)); // the accessible press clicks after its animation
+        if (heard.isEmpty()) { // the accessible press clicks after its animation
+            ASSERT_TRUE(heard.wait(2000));
+        }
         ASSERT_EQ(heard.size(), 1);
         EXPECT_EQ(heard.at(0).at(0).toString(), QString::fromLatin1(step.said));
         EXPECT_EQ(said(), QString::fromLatin1(step.said)); // and the notification says it
