@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "appearance.h"
 
+#include "application.h"
 #include "controls.h"
 
 #include <QFontDatabase>
@@ -13,13 +14,6 @@
 #include <cmath>
 
 namespace platform {
-
-namespace {
-
-// Set once the application's font has been set while the display field was built.
-bool applicationFontSet = false;
-
-} // namespace
 
 QFont designedFont(const QString &family, int pixelHeight)
 {
@@ -47,14 +41,10 @@ TEdit *newDisplayField(QWidget *parent)
 {
     const QFont applicationFont = QGuiApplication::font();
     QGuiApplication::setFont(parent->font());
-    applicationFontSet = true;
+    if (Application)
+        Application->followDesktopFont();
     const auto restore = qScopeGuard([&] { QGuiApplication::setFont(applicationFont); });
     return new TEdit(parent);
-}
-
-bool applicationFontIsOwn()
-{
-    return applicationFontSet;
 }
 
 QColor namedColor(const std::string &name, const QPalette &palette)

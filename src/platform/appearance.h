@@ -30,13 +30,9 @@ QFont designedFont(const QString &family, int pixelHeight);
 // before any font of its own reaches it. Nothing in the window shows that font, so the
 // layout would load a font only for that: a fontconfig match and a FreeType size set up
 // for nothing. While the field is built the application's font is its parent's, which
-// the window loads anyway; then the application's font is put back.
+// the window loads anyway; then the application's font is put back, and the application
+// follows the desktop's font itself from then on (TApplication::followDesktopFont).
 TEdit *newDisplayField(QWidget *parent);
-
-// Whether the application's font is the window's own (newDisplayField set it): Qt then no
-// longer takes the desktop's font when the desktop's theme changes, and the window does
-// that itself (TForm::event).
-bool applicationFontIsOwn();
 
 // The colour a description names: the user's button face, window and window text colours
 // from `palette` ("clBtnFace", "clWindow", "clWindowText"), or a fixed one ("clSilver",

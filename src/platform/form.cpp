@@ -3,7 +3,6 @@
 #include "form.h"
 
 #include "accessible.h"
-#include "appearance.h"
 #include "application.h"
 #include "controls.h"
 #include "formbuilder.h"
@@ -11,7 +10,6 @@
 #include "useraction.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWindow>
@@ -101,12 +99,6 @@ bool TForm::event(QEvent *event)
     case QEvent::Resize:
     case QEvent::WindowStateChange:
     case QEvent::PlatformSurface: fitOuterSize(); break;
-    // What Qt does on a change of the desktop's theme while the application's font is
-    // its own: menus and boxes opened from now on take the desktop's font.
-    case QEvent::ThemeChange:
-        if (platform::applicationFontIsOwn())
-            QGuiApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-        break;
     default:
         if (event->type() == platform::windowPropertyChangeEvent())
             fitOuterSize();
