@@ -11,7 +11,7 @@
 #include "platform/separator.h"
 #include "form/unit1.h"
 #include "platform/application.h"
-#include "platform/presenter.h"
+#include "platform/popups.h"
 
 #include <QClipboard>
 #include <QTest>

@@ -12,7 +12,7 @@
 #include "platform/separator.h"
 #include "form/unit1.h"
 #include "platform/application.h"
-#include "platform/presenter.h"
+#include "platform/popups.h"
 
 #include <benchmark/benchmark.h>
 

@@ -246,12 +246,18 @@ long double divide(long double a, long double b)
     result.flags = status & fpu::kExceptionFlags;              \
     return result;
 
-Flagged multiplyFlagged(long double a, long double b){KALKULATOR_FLAGGED("fmul")}
+// A body that is a macro alone would be folded onto the signature's line.
+// clang-format off
+Flagged multiplyFlagged(long double a, long double b)
+{
+    KALKULATOR_FLAGGED("fmul")
+}
 
 Flagged divideFlagged(long double a, long double b)
 {
     KALKULATOR_FLAGGED("fdiv")
 }
+// clang-format on
 
 #undef KALKULATOR_FLAGGED
 

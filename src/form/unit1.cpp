@@ -97,10 +97,7 @@ TNotifyEvent TForm1::clickHandler(std::string_view name)
         {"Button19Click", &TForm1::Button19Click}, {"Button18Click", &TForm1::Button18Click},
         {"Button17Click", &TForm1::Button17Click}, {"Oprogramie1Click", &TForm1::Oprogramie1Click},
     };
-    const auto found = handlers.find(name);
-    if (found == handlers.end())
-        return {};
-    return [this, handler = found->second](TObject *sender) { (this->*handler)(sender); };
+    return platform::boundHandler<TNotifyEvent>(this, handlers, name);
 }
 
 TKeyPressEvent TForm1::keyPressHandler(std::string_view name)
@@ -110,10 +107,7 @@ TKeyPressEvent TForm1::keyPressHandler(std::string_view name)
         {"Button16KeyPress", &TForm1::Button16KeyPress},
         {"Button15KeyPress", &TForm1::Button15KeyPress},
     };
-    const auto found = handlers.find(name);
-    if (found == handlers.end())
-        return {};
-    return [this, handler = found->second](TObject *sender, char &key) { (this->*handler)(sender, key); };
+    return platform::boundHandler<TKeyPressEvent>(this, handlers, name);
 }
 
 // Every action that needs a number reads the display afresh.

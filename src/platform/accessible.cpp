@@ -5,13 +5,13 @@
 #include "controls.h"
 #include "form.h"
 #include "messagebox.h"
+#include "useraction.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
-#include <QRegularExpression>
 
 namespace platform {
 namespace {
@@ -26,6 +26,22 @@ QList<QWidget *> openMenus(const QWidget *owner)
             menus.append(menu);
     }
     return menus;
+}
+
+// The interface of the child at `index` in `children`, and the index of `child` in them:
+// the window's and the display field's children are lists of widgets, made as asked.
+QAccessibleInterface *listedChild(const QList<QWidget *> &children, int index)
+{
+    if (index < 0 || index >= children.size())
+        return nullptr;
+    return QAccessible::queryAccessibleInterface(children.at(index));
+}
+
+int indexAmong(const QList<QWidget *> &children, const QAccessibleInterface *child)
+{
+    if (!child || !child->object() || !child->object()->isWidgetType())
+        return -1;
+    return int(children.indexOf(static_cast<QWidget *>(child->object())));
 }
 
 // A control of a window: where it lies in the window's client area, its parent is the
@@ -45,11 +61,14 @@ public:
     }
 
     // Nothing is done through a control behind a modal box: no press, no focus.
-    void doAction(const QString &action) override
+    void doAction(const QString &action) final
     {
-        if (widget()->isEnabled() && !behindModal(widget()))
-            QAccessibleWidget::doAction(action);
+        if (widget()->isEnabled() && !outOfReach(widget()))
+            act(action);
     }
+
+protected:
+    virtual void act(const QString &action) { QAccessibleWidget::doAction(action); }
 };
 
 // The window: a frame named by its caption, holding its controls and its open menus.
@@ -79,19 +98,8 @@ public:
     }
 
     int childCount() const override { return int(shown().size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> children = shown();
-        if (index < 0 || index >= children.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(children.at(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child || !child->object() || !child->object()->isWidgetType())
-            return -1;
-        return int(shown().indexOf(static_cast<QWidget *>(child->object())));
-    }
+    QAccessibleInterface *child(int index) const override { return listedChild(shown(), index); }
+    int indexOfChild(const QAccessibleInterface *child) const override { return indexAmong(shown(), child); }
     QAccessibleInterface *focusChild() const override
     {
         QWidget *focus = form()->focusWidget();
@@ -122,16 +130,18 @@ public:
         return state;
     }
     QStringList actionNames() const override { return QStringList{pressAction()} + ControlAccessible::actionNames(); }
-    void doAction(const QString &action) override
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+protected:
+    // Pressed as a click would press it: the key's action runs on the click
+    // (runUserAction), shown pressed for a moment before.
+    void act(const QString &action) override
     {
-        if (!widget()->isEnabled() || behindModal(widget()))
-            return;
         if (action == pressAction())
             key()->animateClick();
         else
-            ControlAccessible::doAction(action);
+            ControlAccessible::act(action);
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
 // The memory indicator and any other label: its name says what it shows, and a change of
@@ -176,7 +186,7 @@ public:
     explicit DisplayAccessible(TEdit *edit) : ControlAccessible(edit, QAccessible::EditableText) {}
 
     TEdit *edit() const { return static_cast<TEdit *>(widget()); }
-    bool editable() const { return !edit()->isReadOnly() && edit()->isEnabled() && !behindModal(edit()); }
+    bool editable() const { return !edit()->isReadOnly() && edit()->isEnabled() && !outOfReach(edit()); }
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
@@ -210,17 +220,8 @@ public:
     }
 
     int childCount() const override { return int(openMenus(edit()).size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> menus = openMenus(edit());
-        return index >= 0 && index < menus.size() ? QAccessible::queryAccessibleInterface(menus.at(index)) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child || !child->object() || !child->object()->isWidgetType())
-            return -1;
-        return int(openMenus(edit()).indexOf(static_cast<QWidget *>(child->object())));
-    }
+    QAccessibleInterface *child(int index) const override { return listedChild(openMenus(edit()), index); }
+    int indexOfChild(const QAccessibleInterface *child) const override { return indexAmong(openMenus(edit()), child); }
 
     // QAccessibleTextInterface
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
@@ -235,18 +236,18 @@ public:
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
     void removeSelection(int selectionIndex) override
     {
-        if (selectionIndex == 0 && !behindModal(edit()))
+        if (selectionIndex == 0 && !outOfReach(edit()))
             edit()->deselect();
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
-        if (selectionIndex == 0 && !behindModal(edit()))
+        if (selectionIndex == 0 && !outOfReach(edit()))
             edit()->setSelection(startOffset, endOffset - startOffset);
     }
     int cursorPosition() const override { return edit()->cursorPosition(); }
     void setCursorPosition(int position) override
     {
-        if (!behindModal(edit()))
+        if (!outOfReach(edit()))
             edit()->setCursorPosition(position);
     }
     QString text(int startOffset, int endOffset) const override
@@ -403,32 +404,28 @@ public:
     }
 };
 
-QAccessibleInterface *factory(const QString &className, QObject *object)
+// Qt asks once for each class of the object's ancestry, its own first, by the class's name:
+// matched here by each class's meta-object, so that a renamed class keeps its interface.
+template <class Widget, class Interface>
+QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
 {
-    if (className == QLatin1String(MessageBox::staticMetaObject.className()))
-        return new MessageBoxAccessible(static_cast<MessageBox *>(object));
-    if (className == QLatin1String(MessageText::staticMetaObject.className()))
-        return new MessageTextAccessible(static_cast<MessageText *>(object));
-    if (className == QLatin1String(Announcement::staticMetaObject.className()))
-        return new AnnouncementAccessible(static_cast<Announcement *>(object));
-    if (className == QLatin1String(AnnouncementBar::staticMetaObject.className()))
-        return new AnnouncementBarAccessible(static_cast<AnnouncementBar *>(object));
-    if (className == QLatin1String("TForm"))
-        return new FormAccessible(static_cast<TForm *>(object));
-    if (className == QLatin1String("TButton"))
-        return new KeyAccessible(static_cast<TButton *>(object));
-    if (className == QLatin1String("TEdit"))
-        return new DisplayAccessible(static_cast<TEdit *>(object));
-    if (className == QLatin1String("TLabel"))
-        return new LabelAccessible(static_cast<TLabel *>(object));
-    if (className == QLatin1String("TGroupBox"))
-        return new GroupAccessible(static_cast<TGroupBox *>(object));
+    if (className == QLatin1String(Widget::staticMetaObject.className()))
+        return new Interface(static_cast<Widget *>(object));
     return nullptr;
 }
 
-// Past this many characters an announcement is cut: a pasted text of millions of
-// characters is not read out at every key.
-constexpr qsizetype kAnnouncedLength = 200;
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    for (auto *make : {interfaceFor<MessageBox, MessageBoxAccessible>, interfaceFor<MessageText, MessageTextAccessible>,
+                       interfaceFor<Announcement, AnnouncementAccessible>,
+                       interfaceFor<AnnouncementBar, AnnouncementBarAccessible>, interfaceFor<TForm, FormAccessible>,
+                       interfaceFor<TButton, KeyAccessible>, interfaceFor<TEdit, DisplayAccessible>,
+                       interfaceFor<TLabel, LabelAccessible>, interfaceFor<TGroupBox, GroupAccessible>}) {
+        if (QAccessibleInterface *face = make(className, object))
+            return face;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -439,95 +436,6 @@ void installAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-bool behindModal(const QWidget *widget)
-{
-    const QWidget *modal = QApplication::activeModalWidget();
-    return modal && widget && widget->window() != modal;
-}
-
-QString spokenDisplayText(const QString &text)
-{
-    if (text.isEmpty())
-        return QStringLiteral("empty");
-    if (text.size() > kAnnouncedLength)
-        return text.left(kAnnouncedLength) + QChar(0x2026);
-    return text;
-}
-
-QString spokenIndicatorText(const QString &caption)
-{
-    return caption.isEmpty() ? QStringLiteral("memory empty") : QStringLiteral("memory stored");
-}
-
-QString spokenMessageText(const QString &text)
-{
-    // Two quotes that quote nothing: at the start or after a space, and before a space,
-    // a punctuation mark or the end.
-    static const QRegularExpression emptyQuote(QStringLiteral("(?<!\\S)''(?=[\\s.,;:!?]|$)"));
-    QString spoken = text;
-    return spoken.replace(emptyQuote, QStringLiteral("empty text"));
-}
-
-Announcement::Announcement(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("announcement"));
-    setFocusPolicy(Qt::NoFocus);
-    hide(); // never drawn, also not when the window is shown
-}
-
-AnnouncementBar::AnnouncementBar(QWidget *parent) : QWidget(parent), m_announcement(new Announcement(this))
-{
-    setObjectName(QStringLiteral("announcements"));
-    setFocusPolicy(Qt::NoFocus);
-    hide(); // never drawn
-}
-
-void Announcement::say(const QString &text)
-{
-    setAccessibleName(text);
-    QAccessibleEvent event(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&event);
-}
-
-KeyActionAnnouncer::KeyActionAnnouncer(QWidget *key) : m_window(key ? key->window() : nullptr)
-{
-    if (!m_window)
-        return;
-    for (TEdit *edit : m_window->findChildren<TEdit *>())
-        m_before.push_back({edit, edit->text()});
-    for (TLabel *label : m_window->findChildren<TLabel *>())
-        m_before.push_back({label, label->Caption()});
-}
-
-KeyActionAnnouncer::~KeyActionAnnouncer()
-{
-    if (!m_window)
-        return;
-    QStringList heard;
-    for (const Shown &shown : m_before) {
-        if (!shown.control)
-            continue;
-        if (auto *edit = qobject_cast<TEdit *>(shown.control.data())) {
-            if (edit->text() != shown.text)
-                heard.append(spokenDisplayText(edit->text()));
-        } else if (auto *label = qobject_cast<TLabel *>(shown.control.data());
-                   label && label->Caption() != shown.text) {
-            heard.append(spokenIndicatorText(label->Caption()));
-        }
-    }
-    // Said also while the display field has the focus: Orca speaks a field's own text
-    // changes only where the user typed them, and so says nothing of a key's.
-    if (heard.isEmpty())
-        return;
-    auto *form = qobject_cast<TForm *>(m_window.data());
-    if (!form)
-        return;
-    auto *bar = form->client()->findChild<AnnouncementBar *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!bar)
-        bar = new AnnouncementBar(form->client());
-    bar->announcement()->say(heard.join(QStringLiteral(", ")));
 }
 
 } // namespace platform

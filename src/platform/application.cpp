@@ -3,12 +3,13 @@
 #include "application.h"
 
 #include "core/fpu.h"
-#include "display.h"
+#include "displayserver.h"
 #include "separator.h"
 #include "session.h"
 #include "form.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
 #include <QtPlugin>
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -137,6 +139,21 @@ bool TApplication::event(QEvent *event)
     if (event->type() == QEvent::LocaleChange && systemDecimalSeparator)
         platform::setDecimalSeparator(systemDecimalSeparator());
     return QApplication::event(event);
+}
+
+void TApplication::followDesktopFont()
+{
+    if (!std::exchange(m_followsDesktopFont, true))
+        installEventFilter(this); // an application's filter sees the events of every window
+}
+
+bool TApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    // A change of the desktop's theme reaches each window: menus and boxes opened from
+    // now on take the desktop's font, as they would had the program never set its own.
+    if (event->type() == QEvent::ThemeChange && watched->isWindowType())
+        setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    return QApplication::eventFilter(watched, event);
 }
 
 void ShowMessage(const QString &text)

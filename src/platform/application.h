@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/errors.h"
-#include "presenter.h"
+#include "popups.h"
 
 #include <QApplication>
 
@@ -33,16 +33,23 @@ public:
     platform::Presenter &presenter() { return *m_presenter; }
     void setPresenter(std::unique_ptr<platform::Presenter> presenter);
 
+    // From now on takes the desktop's font on every change of the desktop's theme, as Qt
+    // itself does only until a program sets the application's font (the window does, for a
+    // moment, while it builds the display field: see newDisplayField). Once is enough.
+    void followDesktopFont();
+
     // Where the decimal separator comes from when the system's settings change: the
     // user's locale. The replay tool stands in for the system here.
     std::function<char()> systemDecimalSeparator;
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString m_title;
     std::unique_ptr<platform::Presenter> m_presenter;
+    bool m_followsDesktopFont = false;
 };
 
 extern TApplication *Application;

@@ -1,141 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
+// The label, the group box and the menus, and the tab order they share. (button.cpp and
+// edit.cpp have the keys and the display field.)
 #include "controls.h"
 
-#include "accessible.h"
-#include "form.h"
-#include "presenter.h"
-#include "application.h"
+#include "useraction.h"
 
 #include <QAccessible>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QStylePainter>
 
 #include <algorithm>
-
-TButton::TButton(QWidget *parent) : QPushButton(parent)
-{
-    // Tab and the arrows focus a key; the mouse does so only with the left button (below).
-    setFocusPolicy(Qt::TabFocus);
-    setAutoDefault(false);
-    setContextMenuPolicy(Qt::PreventContextMenu);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (OnClick) {
-            const platform::KeyActionAnnouncer announcer(this);
-            platform::invokeHandler([this] { OnClick(this); });
-        }
-    });
-}
-
-void TButton::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    setFocus(Qt::MouseFocusReason);
-    QPushButton::mousePressEvent(event);
-}
-
-void TButton::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // The second press of a double click is a press like any other: two clicks in all.
-    mousePressEvent(event);
-}
-
-void TButton::keyPressEvent(QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const int key = event->key();
-
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        if (auto *group = qobject_cast<TGroupBox *>(parentWidget())) {
-            const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
-            if (TButton *next = group->adjacentKey(this, forward))
-                next->setFocus(Qt::TabFocusReason);
-        }
-        return;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        // Tab moves the focus before this handler is reached; Ctrl+Tab does nothing.
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-            click();
-            return;
-        }
-        if (modifiers & Qt::AltModifier)
-            return;
-        // Shift+Enter types a carriage return, Ctrl+Enter a line feed.
-        deliverCharacters(QString(QChar(modifiers & Qt::ControlModifier ? '\n' : '\r')));
-        return;
-    case Qt::Key_Delete: return; // a key without a character
-    default: break;
-    }
-
-    if (modifiers & Qt::AltModifier)
-        return;
-    const unsigned boxes = platform::WidgetPresenter::boxesShown();
-    deliverCharacters(event->text());
-    if (platform::WidgetPresenter::boxesShown() != boxes) {
-        // The character's action showed a box, which took the keyboard and with it the
-        // key's release: the key is not left drawn pressed, and no click follows.
-        if (isDown())
-            setDown(false);
-        return;
-    }
-    if (key == Qt::Key_Space)
-        QPushButton::keyPressEvent(event); // pressed now, clicked on release
-}
-
-// The focused key is drawn with the heavier frame of a default button.
-void TButton::focusInEvent(QFocusEvent *event)
-{
-    setDefault(true);
-    QPushButton::focusInEvent(event);
-}
-
-void TButton::focusOutEvent(QFocusEvent *event)
-{
-    setDefault(false);
-    QPushButton::focusOutEvent(event);
-}
-
-// Drawn as QPushButton draws itself, except that keys whose palettes hold the same colours
-// hand the style one and the same palette. Each widget's palette is a copy of its own, and
-// the style keeps a key's drawn frame under the palette's cache key among others: with a
-// palette each, it would draw the same frame anew for every one of the 28 keys.
-void TButton::paintEvent(QPaintEvent *)
-{
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    static QPalette shared = option.palette;
-    if (option.palette == shared)
-        option.palette = shared;
-    else
-        shared = option.palette;
-    painter.drawControl(QStyle::CE_PushButton, option);
-}
-
-void TButton::deliverCharacters(const QString &text)
-{
-    if (!OnKeyPress)
-        return;
-    const platform::KeyActionAnnouncer announcer(this);
-    for (const QChar c : text) {
-        // An 8-bit character code; what has none arrives as '?'.
-        char key = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
-        platform::invokeHandler([this, &key] { OnKeyPress(this, key); });
-    }
-}
 
 TLabel::TLabel(QWidget *parent) : QLabel(parent)
 {
@@ -172,32 +46,35 @@ TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-namespace {
-
-// Whether the style would draw the two group boxes alike. It draws a box in an active
-// window as in an inactive one where the palette gives both the same colours: then the
-// window's first paint, which comes before it is activated, still serves after that.
-bool sameLook(const QStyleOptionGroupBox &a, const QStyleOptionGroupBox &b)
+// What the frame is drawn from: the style, the palette by Qt's own cache key, the size,
+// the state and what the box itself sets. The style draws a box in an active window as
+// in an inactive one where the palette gives both the same colours: then the window's
+// first paint, which comes before it is activated, still serves after that.
+TGroupBox::FrameKey TGroupBox::frameKey(const QStyleOptionGroupBox &option) const
 {
-    const QStyle::State differing = a.state ^ b.state;
-    const bool sameState =
-        differing == QStyle::State_None
-        || (differing == QStyle::State_Active && a.palette.isEqual(QPalette::Active, QPalette::Inactive));
-    return a.rect == b.rect && sameState && a.direction == b.direction && a.palette.cacheKey() == b.palette.cacheKey()
-           && a.subControls == b.subControls && a.activeSubControls == b.activeSubControls && a.features == b.features
-           && a.lineWidth == b.lineWidth && a.midLineWidth == b.midLineWidth && a.textAlignment == b.textAlignment
-           && a.textColor == b.textColor && a.text == b.text;
+    QStyle::State state = option.state;
+    if (option.palette.isEqual(QPalette::Active, QPalette::Inactive))
+        state &= ~QStyle::State_Active;
+    return {style(),
+            option.palette.cacheKey(),
+            option.rect.size(),
+            state,
+            option.direction,
+            devicePixelRatioF(),
+            font(),
+            option.text,
+            alignment(),
+            isFlat(),
+            isCheckable()};
 }
-
-} // namespace
 
 void TGroupBox::paintEvent(QPaintEvent *)
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    const qreal ratio = devicePixelRatioF();
-    if (m_frame.isNull() || m_frameKey.ratio != ratio || m_frameKey.font != font()
-        || !sameLook(m_frameKey.option, option)) {
+    const FrameKey key = frameKey(option);
+    if (m_frame.isNull() || !(key == m_frameKey)) {
+        const qreal ratio = key.ratio;
         // Drawn as the widget itself is drawn: its background, then the style's box, with
         // the painter set up as on the widget.
         m_frame = QPixmap(option.rect.size() * ratio);
@@ -211,7 +88,7 @@ void TGroupBox::paintEvent(QPaintEvent *)
         if (autoFillBackground())
             painter.fillRect(option.rect, palette().brush(backgroundRole()));
         style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
-        m_frameKey = {ratio, option, font()};
+        m_frameKey = key;
     }
     QPainter(this).drawPixmap(0, 0, m_frame);
 }
@@ -233,8 +110,7 @@ TButton *TGroupBox::adjacentKey(const TButton *from, bool forward) const
         if (auto *key = qobject_cast<TButton *>(control); key && key->focusPolicy() != Qt::NoFocus)
             keys.push_back(key);
     }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const TButton *a, const TButton *b) { return a->TabOrder < b->TabOrder; });
+    sortByTabOrder(keys);
     const auto at = std::find(keys.begin(), keys.end(), from);
     if (at == keys.end())
         return nullptr;
@@ -243,11 +119,25 @@ TButton *TGroupBox::adjacentKey(const TButton *from, bool forward) const
     return keys[forward ? (index + 1) % count : (index + count - 1) % count];
 }
 
+int tabOrderOf(const QWidget *control)
+{
+    if (const auto *key = qobject_cast<const TButton *>(control))
+        return key->TabOrder;
+    if (const auto *edit = qobject_cast<const TEdit *>(control))
+        return edit->TabOrder;
+    if (const auto *group = qobject_cast<const TGroupBox *>(control))
+        return group->TabOrder;
+    return -1;
+}
+
 TMenuItem::TMenuItem(QObject *parent) : QAction(parent)
 {
     connect(this, &QAction::triggered, this, [this] {
+        // The menu is a window of its own; the action is the window's that owns the menu.
+        auto *menu = qobject_cast<QWidget *>(this->parent());
+        QWidget *owner = menu && menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
         if (OnClick)
-            platform::invokeHandler([this] { OnClick(this); });
+            platform::runUserAction(owner, [this] { OnClick(this); });
     });
 }
 

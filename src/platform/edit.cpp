@@ -10,7 +10,7 @@
 #include "displayfieldstyle.h"
 #include "form.h"
 #include "longtexteditor.h"
-#include "presenter.h"
+#include "popups.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -35,85 +35,6 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-
-namespace {
-
-// How many characters of a long text are laid out at a time: the cursor stays within the
-// first three quarters of them, and a quarter is far more than the field shows.
-constexpr qsizetype kWindow = 1024;
-
-void copyToClipboard(const LongTextEditor &editor, QClipboard::Mode mode = QClipboard::Clipboard)
-{
-    if (editor.hasSelection())
-        QGuiApplication::clipboard()->setText(editor.selectedText(), mode);
-}
-
-// The keys on a long text, as Qt's line edit handles them on a short one: the first row
-// that matches the key does its work. A key that writes does nothing on a read-only field
-// (and still goes no further).
-struct LongTextKey
-{
-    QKeySequence::StandardKey key;
-    bool writes;
-    void (*act)(LongTextEditor &editor);
-};
-
-const LongTextKey kLongTextKeys[] = {
-    {QKeySequence::Undo, false, [](LongTextEditor &e) { e.undo(); }},
-    {QKeySequence::Redo, false, [](LongTextEditor &e) { e.redo(); }},
-    {QKeySequence::SelectAll, false, [](LongTextEditor &e) { e.selectAll(); }},
-    {QKeySequence::Copy, false, [](LongTextEditor &e) { copyToClipboard(e); }},
-    {QKeySequence::Paste, true, [](LongTextEditor &e) { e.insert(QGuiApplication::clipboard()->text()); }},
-    {QKeySequence::Cut, true,
-     [](LongTextEditor &e) {
-         copyToClipboard(e);
-         e.removeSelection();
-     }},
-    {QKeySequence::MoveToStartOfLine, false, [](LongTextEditor &e) { e.moveTo(0, false); }},
-    {QKeySequence::MoveToStartOfBlock, false, [](LongTextEditor &e) { e.moveTo(0, false); }},
-    {QKeySequence::MoveToEndOfLine, false, [](LongTextEditor &e) { e.moveTo(e.text().size(), false); }},
-    {QKeySequence::MoveToEndOfBlock, false, [](LongTextEditor &e) { e.moveTo(e.text().size(), false); }},
-    {QKeySequence::SelectStartOfLine, false, [](LongTextEditor &e) { e.moveTo(0, true); }},
-    {QKeySequence::SelectStartOfBlock, false, [](LongTextEditor &e) { e.moveTo(0, true); }},
-    {QKeySequence::SelectEndOfLine, false, [](LongTextEditor &e) { e.moveTo(e.text().size(), true); }},
-    {QKeySequence::SelectEndOfBlock, false, [](LongTextEditor &e) { e.moveTo(e.text().size(), true); }},
-    {QKeySequence::MoveToNextChar, false, [](LongTextEditor &e) { e.moveTo(e.nextPosition(e.cursor()), false); }},
-    {QKeySequence::MoveToPreviousChar, false,
-     [](LongTextEditor &e) { e.moveTo(e.previousPosition(e.cursor()), false); }},
-    {QKeySequence::SelectNextChar, false, [](LongTextEditor &e) { e.moveTo(e.nextPosition(e.cursor()), true); }},
-    {QKeySequence::SelectPreviousChar, false,
-     [](LongTextEditor &e) { e.moveTo(e.previousPosition(e.cursor()), true); }},
-    {QKeySequence::MoveToNextWord, false, [](LongTextEditor &e) { e.moveTo(e.wordBoundary(e.cursor(), true), false); }},
-    {QKeySequence::SelectNextWord, false, [](LongTextEditor &e) { e.moveTo(e.wordBoundary(e.cursor(), true), true); }},
-    {QKeySequence::MoveToPreviousWord, false,
-     [](LongTextEditor &e) { e.moveTo(e.wordBoundary(e.cursor(), false), false); }},
-    {QKeySequence::SelectPreviousWord, false,
-     [](LongTextEditor &e) { e.moveTo(e.wordBoundary(e.cursor(), false), true); }},
-    {QKeySequence::Delete, true, [](LongTextEditor &e) { e.deleteForward(); }},
-    {QKeySequence::DeleteEndOfWord, true, [](LongTextEditor &e) { e.deleteWord(true); }},
-    {QKeySequence::DeleteStartOfWord, true, [](LongTextEditor &e) { e.deleteWord(false); }},
-    {QKeySequence::DeleteEndOfLine, true,
-     [](LongTextEditor &e) {
-         e.moveTo(e.text().size(), true);
-         copyToClipboard(e);
-         e.removeSelection();
-     }},
-    {QKeySequence::DeleteCompleteLine, true,
-     [](LongTextEditor &e) {
-         e.selectAll();
-         copyToClipboard(e);
-         e.removeSelection();
-     }},
-};
-
-} // namespace
-
-struct TEdit::View
-{
-    qsizetype first = 0; // the text's index of the layout's first character
-    std::unique_ptr<QTextLayout> layout;
-    QPointF origin; // where the layout is drawn
-};
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -258,9 +179,7 @@ void TEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (m_long) {
-        const auto row = std::find_if(std::begin(kLongTextKeys), std::end(kLongTextKeys),
-                                      [event](const LongTextKey &k) { return event == k.key; });
-        if (row != std::end(kLongTextKeys)) {
+        if (const LongTextKey *row = longTextKeyFor(*event)) {
             if (!row->writes || !isReadOnly())
                 editLong(row->act);
         } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & Qt::ControlModifier)) {
@@ -312,11 +231,14 @@ void TEdit::inputMethodEvent(QInputMethodEvent *event)
 QMenu *TEdit::editMenu()
 {
     QMenu *menu = createStandardContextMenu();
-    // Works around Qt 6.4, whose menu actions carry no object names: found by label, named here.
+    // Qt 6.4's menu actions carry no object names: an action without one is found by its
+    // label, as Qt translates it, and named here.
     static constexpr std::pair<const char *, const char *> kEntries[] = {
         {"&Undo", "edit-undo"},   {"&Redo", "edit-redo"},    {"Cu&t", "edit-cut"},        {"&Copy", "edit-copy"},
         {"&Paste", "edit-paste"}, {"Delete", "edit-delete"}, {"Select All", "select-all"}};
     for (QAction *action : menu->actions()) {
+        if (!action->objectName().isEmpty())
+            continue; // named by Qt itself
         for (const auto &[label, name] : kEntries) {
             const QString translated = QLineEdit::tr(label);
             if (action->text() == translated || action->text().startsWith(translated + QLatin1Char('\t')))
@@ -349,15 +271,19 @@ QMenu *TEdit::editMenu()
     return menu;
 }
 
+void TEdit::popupEditMenu(const QPoint &globalPos)
+{
+    QMenu *menu = editMenu();
+    Application->presenter().popupMenu(menu, globalPos, platform::MenuKind::Edit);
+    delete menu;
+}
+
 void TEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     // From the mouse the menus open on the button's release (below); from the keyboard
     // only the field's own editing menu opens.
-    if (event->reason() == QContextMenuEvent::Mouse)
-        return;
-    QMenu *menu = editMenu();
-    Application->presenter().popupMenu(menu, event->globalPos(), platform::MenuKind::Edit);
-    delete menu;
+    if (event->reason() != QContextMenuEvent::Mouse)
+        popupEditMenu(event->globalPos());
 }
 
 void TEdit::mousePressEvent(QMouseEvent *event)
@@ -397,9 +323,7 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::RightButton) {
         event->accept();
         const QPoint globalPos = event->globalPosition().toPoint();
-        QMenu *menu = editMenu();
-        Application->presenter().popupMenu(menu, globalPos, platform::MenuKind::Edit);
-        delete menu;
+        popupEditMenu(globalPos);
         if (auto *form = qobject_cast<TForm *>(window()))
             form->popupContextMenu(globalPos);
         return;
@@ -482,118 +406,4 @@ void TEdit::dropEvent(QDropEvent *event)
     });
     event->acceptProposedAction();
     update();
-}
-
-// Where Qt's line edit draws its line of text within the field.
-QRect TEdit::lineRect() const
-{
-    constexpr int kHorizontalMargin = 2;
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    const QRect contents =
-        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
-    const int height = fontMetrics().height();
-    return QRect(contents.x() + kHorizontalMargin, contents.y() + (contents.height() - height + 1) / 2,
-                 contents.width() - 2 * kHorizontalMargin, height);
-}
-
-// The window of a long text in view, laid out, and where it goes: scrolled by the rules
-// of Qt's line edit, so that the cursor stays in view.
-TEdit::View TEdit::view()
-{
-    const QString text = this->text();
-    const qsizetype size = text.size();
-    const qsizetype cursor = cursorPosition();
-    const QRect line = lineRect();
-    const int width = line.width();
-
-    // A cursor outside the window's first three quarters starts a new window, the cursor
-    // shown at the edge it went past.
-    enum { Keep, AtLeft, AtRight } place = Keep;
-    if (cursor < m_first)
-        place = AtLeft;
-    else if (m_first > size || cursor > m_first + kWindow * 3 / 4)
-        place = AtRight;
-    if (place != Keep) {
-        m_first = std::max<qsizetype>(0, cursor - (place == AtLeft ? kWindow / 4 : kWindow / 2));
-        if (m_first > 0 && text.at(m_first).isLowSurrogate())
-            --m_first;
-    }
-
-    View view;
-    view.first = m_first;
-    view.layout = std::make_unique<QTextLayout>(text.mid(m_first, kWindow), font());
-    QTextOption option = view.layout->textOption();
-    option.setTextDirection(layoutDirection());
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    view.layout->setTextOption(option);
-    view.layout->beginLayout();
-    const QTextLine textLine = view.layout->createLine();
-    view.layout->endLayout();
-
-    const QFontMetrics metrics = fontMetrics();
-    const int cix = qRound(textLine.cursorToX(int(cursor - m_first)));
-    const int widthUsed = qRound(textLine.naturalTextWidth()) + 1 + std::max(0, -metrics.minLeftBearing())
-                          + std::max(0, -metrics.minRightBearing());
-    const bool reachesEnd = m_first + kWindow >= size;
-    if (place == AtLeft)
-        m_scroll = cix;
-    else if (place == AtRight || cix - m_scroll >= width)
-        m_scroll = cix - width + 1;
-    else if (cix - m_scroll < 0)
-        m_scroll = cix;
-    else if (reachesEnd && widthUsed - m_scroll < width)
-        m_scroll = widthUsed - width + 1;
-    if (m_first == 0)
-        m_scroll = std::max(0, m_scroll);
-
-    view.origin = QPointF(line.x() - m_scroll, line.y() - (qRound(textLine.ascent()) - metrics.ascent()));
-    return view;
-}
-
-qsizetype TEdit::positionAt(const QPoint &point)
-{
-    if (!m_long)
-        return cursorPositionAt(point);
-    const View view = this->view();
-    const int inWindow = view.layout->lineAt(0).xToCursor(point.x() - view.origin.x());
-    return std::clamp<qsizetype>(view.first + inWindow, 0, text().size());
-}
-
-void TEdit::paintEvent(QPaintEvent *event)
-{
-    if (!m_long) {
-        QLineEdit::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-    const QRect contents =
-        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
-    painter.setClipRect(contents);
-
-    const View view = this->view();
-    const QPalette palette = this->palette();
-    QList<QTextLayout::FormatRange> selections;
-    if (hasSelectedText()) {
-        const qsizetype windowSize = view.layout->text().size();
-        const qsizetype from = std::clamp<qsizetype>(selectionStart() - view.first, 0, windowSize);
-        const qsizetype to = std::clamp<qsizetype>(selectionEnd() - view.first, 0, windowSize);
-        if (to > from) {
-            QTextLayout::FormatRange range;
-            range.start = int(from);
-            range.length = int(to - from);
-            range.format.setBackground(palette.brush(QPalette::Highlight));
-            range.format.setForeground(palette.brush(QPalette::HighlightedText));
-            selections.push_back(range);
-        }
-    }
-    painter.setPen(palette.text().color());
-    view.layout->draw(&painter, view.origin, selections, contents);
-    if (hasFocus() && !isReadOnly() && m_cursorShown) {
-        view.layout->drawCursor(&painter, view.origin, int(cursorPosition() - view.first),
-                                style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
-    }
 }

@@ -4,7 +4,7 @@
 // event wiring. Subclasses publish their handlers by name.
 #pragma once
 
-#include "events.h"
+#include "errorboundary.h"
 
 #include <QList>
 #include <QRect>
@@ -12,8 +12,27 @@
 #include <QSize>
 
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 class TPopupMenu;
+
+namespace platform {
+
+// The handler named `name` among a window's `handlers` (its member functions by name),
+// bound to `form`; an empty handler for a name not among them.
+template <class Handler, class Form, class Member>
+Handler boundHandler(Form *form, const std::unordered_map<std::string_view, Member> &handlers, std::string_view name)
+{
+    const auto found = handlers.find(name);
+    if (found == handlers.end())
+        return {};
+    return [form, member = found->second](auto &&...arguments) {
+        (form->*member)(std::forward<decltype(arguments)>(arguments)...);
+    };
+}
+
+} // namespace platform
 
 // The window. It scrolls when it is smaller than its controls, and its controls keep
 // their place when it grows. A right-button release anywhere in it opens PopupMenu.
@@ -31,7 +50,8 @@ public:
     // EReadError for a description that names an unknown class, property or handler.
     void loadFromDescription(const QString &description);
 
-    // The handlers that the description may name, bound to this window.
+    // The handlers that the description may name, bound to this window (boundHandler
+    // below); an empty handler for any other name.
     virtual TNotifyEvent clickHandler(std::string_view name) = 0;
     virtual TKeyPressEvent keyPressHandler(std::string_view name) = 0;
 
@@ -49,6 +69,13 @@ public:
     void setOuterGeometry(const QRect &rect);
     // The control that takes the focus as the window first opens.
     void setFirstTabStop(QWidget *control) { m_firstTabStop = control; }
+
+    // Says `text` through the window's spoken notice (useraction.h), made on first use.
+    void announce(const QString &text);
+
+signals:
+    // What the window's spoken notice has just said: what a screen reader is told.
+    void announced(const QString &text);
 
 protected:
     bool event(QEvent *event) override;

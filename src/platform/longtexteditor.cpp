@@ -2,7 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "longtexteditor.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -178,4 +182,69 @@ void LongTextEditor::swapUndo(bool redo)
     m_undoCursor = cursor;
     m_canUndo = redo;
     m_canRedo = !redo;
+}
+
+void copyToClipboard(const LongTextEditor &editor, QClipboard::Mode mode)
+{
+    if (editor.hasSelection())
+        QGuiApplication::clipboard()->setText(editor.selectedText(), mode);
+}
+
+namespace {
+
+const LongTextKey kLongTextKeys[] = {
+    {QKeySequence::Undo, false, [](LongTextEditor &e) { e.undo(); }},
+    {QKeySequence::Redo, false, [](LongTextEditor &e) { e.redo(); }},
+    {QKeySequence::SelectAll, false, [](LongTextEditor &e) { e.selectAll(); }},
+    {QKeySequence::Copy, false, [](LongTextEditor &e) { copyToClipboard(e); }},
+    {QKeySequence::Paste, true, [](LongTextEditor &e) { e.insert(QGuiApplication::clipboard()->text()); }},
+    {QKeySequence::Cut, true,
+     [](LongTextEditor &e) {
+         copyToClipboard(e);
+         e.removeSelection();
+     }},
+    {QKeySequence::MoveToStartOfLine, false, [](LongTextEditor &e) { e.moveTo(0, false); }},
+    {QKeySequence::MoveToStartOfBlock, false, [](LongTextEditor &e) { e.moveTo(0, false); }},
+    {QKeySequence::MoveToEndOfLine, false, [](LongTextEditor &e) { e.moveTo(e.text().size(), false); }},
+    {QKeySequence::MoveToEndOfBlock, false, [](LongTextEditor &e) { e.moveTo(e.text().size(), false); }},
+    {QKeySequence::SelectStartOfLine, false, [](LongTextEditor &e) { e.moveTo(0, true); }},
+    {QKeySequence::SelectStartOfBlock, false, [](LongTextEditor &e) { e.moveTo(0, true); }},
+    {QKeySequence::SelectEndOfLine, false, [](LongTextEditor &e) { e.moveTo(e.text().size(), true); }},
+    {QKeySequence::SelectEndOfBlock, false, [](LongTextEditor &e) { e.moveTo(e.text().size(), true); }},
+    {QKeySequence::MoveToNextChar, false, [](LongTextEditor &e) { e.moveTo(e.nextPosition(e.cursor()), false); }},
+    {QKeySequence::MoveToPreviousChar, false,
+     [](LongTextEditor &e) { e.moveTo(e.previousPosition(e.cursor()), false); }},
+    {QKeySequence::SelectNextChar, false, [](LongTextEditor &e) { e.moveTo(e.nextPosition(e.cursor()), true); }},
+    {QKeySequence::SelectPreviousChar, false,
+     [](LongTextEditor &e) { e.moveTo(e.previousPosition(e.cursor()), true); }},
+    {QKeySequence::MoveToNextWord, false, [](LongTextEditor &e) { e.moveTo(e.wordBoundary(e.cursor(), true), false); }},
+    {QKeySequence::SelectNextWord, false, [](LongTextEditor &e) { e.moveTo(e.wordBoundary(e.cursor(), true), true); }},
+    {QKeySequence::MoveToPreviousWord, false,
+     [](LongTextEditor &e) { e.moveTo(e.wordBoundary(e.cursor(), false), false); }},
+    {QKeySequence::SelectPreviousWord, false,
+     [](LongTextEditor &e) { e.moveTo(e.wordBoundary(e.cursor(), false), true); }},
+    {QKeySequence::Delete, true, [](LongTextEditor &e) { e.deleteForward(); }},
+    {QKeySequence::DeleteEndOfWord, true, [](LongTextEditor &e) { e.deleteWord(true); }},
+    {QKeySequence::DeleteStartOfWord, true, [](LongTextEditor &e) { e.deleteWord(false); }},
+    {QKeySequence::DeleteEndOfLine, true,
+     [](LongTextEditor &e) {
+         e.moveTo(e.text().size(), true);
+         copyToClipboard(e);
+         e.removeSelection();
+     }},
+    {QKeySequence::DeleteCompleteLine, true,
+     [](LongTextEditor &e) {
+         e.selectAll();
+         copyToClipboard(e);
+         e.removeSelection();
+     }},
+};
+
+} // namespace
+
+const LongTextKey *longTextKeyFor(const QKeyEvent &event)
+{
+    const auto row = std::find_if(std::begin(kLongTextKeys), std::end(kLongTextKeys),
+                                  [&event](const LongTextKey &k) { return event.matches(k.key); });
+    return row == std::end(kLongTextKeys) ? nullptr : row;
 }

@@ -5,9 +5,13 @@
 // the display field shows what this holds and draws it.
 #pragma once
 
+#include <QClipboard>
+#include <QKeySequence>
 #include <QString>
 
 #include <utility>
+
+class QKeyEvent;
 
 class LongTextEditor
 {
@@ -77,3 +81,20 @@ private:
     qsizetype m_undoCursor = 0;
     bool m_canUndo = false, m_canRedo = false;
 };
+
+// The keys on a long text, as Qt's line edit handles them on a short one: the first row
+// that matches the key does its work. A key that writes does nothing on a read-only field
+// (and still goes no further).
+struct LongTextKey
+{
+    QKeySequence::StandardKey key;
+    bool writes;
+    void (*act)(LongTextEditor &editor);
+};
+
+// The row of the table for `event`, or nullptr: Undo, Redo, Select All, Copy, Paste, Cut,
+// the moves and selections by character, word and line, the deletions.
+const LongTextKey *longTextKeyFor(const QKeyEvent &event);
+
+// Puts the selection, if there is one, on the clipboard (or the system's selection).
+void copyToClipboard(const LongTextEditor &editor, QClipboard::Mode mode = QClipboard::Clipboard);

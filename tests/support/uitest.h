@@ -6,7 +6,7 @@
 #pragma once
 
 #include "form/unit1.h"
-#include "platform/presenter.h"
+#include "platform/popups.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 
 #include "platform/accessible.h"
 #include "platform/messagebox.h"
+#include "platform/useraction.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <iterator>
@@ -244,6 +246,54 @@ TEST_F(AnnouncementTest, NoticesLieInAStatusBarBeneathTheWindow)
     EXPECT_EQ(notice->parent(), bar);
     EXPECT_EQ(bar->indexOfChild(notice), 0);
     EXPECT_FALSE(static_cast<QWidget *>(bar->object())->isVisible());
+}
+
+// However a key's action starts, the window says what it changed once, by its one
+// action path: heard here as a screen reader would be told it, with no bridge between.
+TEST_F(AnnouncementTest, EveryWayToStartAnActionIsHeardOnce)
+{
+    QSignalSpy heard(&form(), &TForm::announced);
+    auto pressThroughAccessibility = [this](const char *caption) {
+        accessible(key(QString::fromLatin1(caption)))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+    };
+    const struct
+    {
+        const char *how;
+        std::function<void()> act;
+        const char *said; // nothing when empty
+    } steps[] = {
+        {"click", [this] { click("7"); }, "7"},
+        {"typed on a key", [this] { type(QStringLiteral("8")); }, "78"},
+        {"Enter on a key", [this] { press(Qt::Key_Return); }, "787"},
+        {"Space on a key", [this] { press(Qt::Key_Space); }, "7877"},
+        {"pressed through accessibility", [&] { pressThroughAccessibility("C"); }, "empty"},
+        {"a click that changes nothing", [this] { click("MC"); }, ""},
+    };
+    key(QStringLiteral("7"))->setFocus(Qt::TabFocusReason);
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.how);
+        heard.clear();
+        step.act();
+        if (*step.said == 0) {
+            EXPECT_TRUE(heard.isEmpty());
+            continue;
+        }
+        if (heard.isEmpty()) { // the accessible press clicks after its animation
+            ASSERT_TRUE(heard.wait(2000));
+        }
+        ASSERT_EQ(heard.size(), 1);
+        EXPECT_EQ(heard.at(0).at(0).toString(), QString::fromLatin1(step.said));
+        EXPECT_EQ(said(), QString::fromLatin1(step.said)); // and the notification says it
+    }
+
+    // An error box is read out as it opens; the action that showed it, having changed
+    // nothing, adds nothing.
+    heard.clear();
+    click("log");
+    EXPECT_EQ(recorder().errors.size(), 1);
+    EXPECT_TRUE(heard.isEmpty());
 }
 
 // A display of a pasted million characters is not read out whole at every key.

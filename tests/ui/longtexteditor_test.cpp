@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include <functional>
 #include <random>
 
@@ -255,3 +257,42 @@ TEST(LongTextEditor, NoStepEndsInsideASurrogatePair)
 }
 
 } // namespace
+
+// The keys on a long text act on the editor alone, as Qt's line edit's keys act on a
+// short text; the keys that write are marked, so that a read-only field ignores them.
+TEST(LongTextKeys, ActOnTheEditorAsTheLineEditsKeysDo)
+{
+    const struct
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        qsizetype cursor, anchor; // before the key, in "abc+def gh"
+        const char *text;         // after the key
+        qsizetype cursorAfter, anchorAfter;
+        bool writes;
+    } cases[] = {
+        {"Home", Qt::Key_Home, Qt::NoModifier, 5, 5, "abc+def gh", 0, 0, false},
+        {"Shift+End", Qt::Key_End, Qt::ShiftModifier, 5, 5, "abc+def gh", 10, 5, false},
+        {"Ctrl+Right", Qt::Key_Right, Qt::ControlModifier, 0, 0, "abc+def gh", 3, 3, false},
+        {"Shift+Left", Qt::Key_Left, Qt::ShiftModifier, 5, 5, "abc+def gh", 4, 5, false},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, 3, 3, "abcdef gh", 3, 3, true},
+        {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier, 10, 10, "abc+def ", 8, 8, true},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, 5, 5, "abc+def gh", 10, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LongTextEditor editor;
+        editor.follow(QStringLiteral("abc+def gh"), c.cursor, c.anchor);
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        const LongTextKey *row = longTextKeyFor(event);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->writes, c.writes);
+        row->act(editor);
+        EXPECT_EQ(editor.text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(editor.cursor(), c.cursorAfter);
+        EXPECT_EQ(editor.anchor(), c.anchorAfter);
+    }
+    // A typed character is no row of the table: the field inserts it itself.
+    EXPECT_EQ(longTextKeyFor(QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"))), nullptr);
+}

@@ -111,7 +111,7 @@ TEST_F(PaintCache, DisplayFieldFrameFollowsTheFocus)
     EXPECT_EQ(unfocusedAgain, unfocused);
 }
 
-TEST_F(PaintCache, KeypadBoxFollowsPaletteSizeDirectionFontAndTitle)
+TEST_F(PaintCache, KeypadBoxFollowsPaletteSizeDirectionFontTitleAndLayout)
 {
     std::vector<Change> changes(std::begin(kChanges), std::end(kChanges));
     changes.push_back({"direction", [](QWidget *w) { w->setLayoutDirection(Qt::RightToLeft); }});
@@ -121,6 +121,8 @@ TEST_F(PaintCache, KeypadBoxFollowsPaletteSizeDirectionFontAndTitle)
                            w->setFont(font);
                        }});
     changes.push_back({"title", [](QWidget *w) { static_cast<TGroupBox *>(w)->setTitle(QStringLiteral("NEVUZ")); }});
+    changes.push_back({"alignment", [](QWidget *w) { static_cast<TGroupBox *>(w)->setAlignment(Qt::AlignRight); }});
+    changes.push_back({"check box", [](QWidget *w) { static_cast<TGroupBox *>(w)->setCheckable(true); }});
     for (const Change &change : changes) {
         SCOPED_TRACE(change.what);
         auto *box = new TGroupBox(&m_host);
@@ -133,6 +135,8 @@ TEST_F(PaintCache, KeypadBoxFollowsPaletteSizeDirectionFontAndTitle)
         EXPECT_NE(after, before) << "the change shows";
         TGroupBox *twin = twinOf(box);
         twin->setTitle(box->title());
+        twin->setAlignment(box->alignment());
+        twin->setCheckable(box->isCheckable());
         EXPECT_EQ(after, look(twin));
         delete twin;
         delete box;

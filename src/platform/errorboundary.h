@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // Event handlers as the form description wires them, and the one place where an error
-// leaving a handler is caught: Qt must never see an exception leave a slot.
+// leaving a handler is caught: Qt must never see an exception leave a slot. Handlers run
+// through the user action path (useraction.h), which runs them inside this boundary.
 #pragma once
 
 #include "core/errors.h"
@@ -22,11 +23,10 @@ using TKeyPressEvent = std::function<void(TObject *sender, char &key)>;
 
 namespace platform {
 
-// Runs a handler, unless a modal box or dialog is open. Whatever it throws stops there:
-// the x87 unit is put back in its start-up state, the error goes to the application's
-// error display, and the run loop goes on. What the handler wrote before it threw stays
-// written.
-void invokeHandler(const std::function<void()> &handler);
+// Runs a handler. Whatever it throws stops there: the x87 unit is put back in its
+// start-up state, the error goes to the application's error display, and the run loop
+// goes on. What the handler wrote before it threw stays written.
+void runInsideErrorBoundary(const std::function<void()> &handler);
 
 // Any exception as the error display shows it: a class name as its kind and a message.
 class HandlerError : public core::Exception

@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "core/fpu.h"
 #include "platform/application.h"
-#include "platform/events.h"
+#include "platform/errorboundary.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "presenter.h"
+#include "popups.h"
 
 #include "form.h"
 #include "messagebox.h"
@@ -11,8 +11,6 @@
 
 namespace platform {
 namespace {
-
-unsigned shownBoxes = 0; // see WidgetPresenter::boxesShown
 
 // The calculator window that a box belongs to: the active window, else the first window
 // of the application that is shown.
@@ -34,7 +32,6 @@ QWidget *ownerWindow()
 // box goes with it.
 void showBox(MessageBox::Icon icon, const QString &title, const QString &text)
 {
-    ++shownBoxes;
     const QPointer<QWidget> previous = QApplication::activeWindow();
     const QPointer<MessageBox> box = new MessageBox(icon, title, text, ownerWindow());
     box->exec();
@@ -45,13 +42,9 @@ void showBox(MessageBox::Icon icon, const QString &title, const QString &text)
 
 } // namespace
 
-unsigned WidgetPresenter::boxesShown()
-{
-    return shownBoxes;
-}
-
 void WidgetPresenter::errorBox(const QString &title, const QString &text)
 {
+    noteBoxShown();
     showBox(MessageBox::Icon::Stop, title, text);
 }
 
@@ -60,6 +53,7 @@ void WidgetPresenter::messageDialog(const QString &title, const QString &text)
     // A carriage return alone breaks the line.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    noteBoxShown();
     showBox(MessageBox::Icon::None, title, shown);
 }
 

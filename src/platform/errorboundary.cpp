@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "events.h"
+#include "errorboundary.h"
 
 #include "application.h"
 #include "core/fpu.h"
-
-#include <QApplication>
 
 #include <cstdlib>
 #include <memory>
@@ -66,12 +64,8 @@ HandlerError errorOf(const std::exception_ptr &error)
     }
 }
 
-void invokeHandler(const std::function<void()> &handler)
+void runInsideErrorBoundary(const std::function<void()> &handler)
 {
-    // While a box or dialog is open, the window is out of reach: no action starts,
-    // whatever asked for it (a click that was already under way, say).
-    if (QApplication::activeModalWidget())
-        return;
     try {
         handler();
     } catch (...) {

@@ -31,6 +31,16 @@ public:
     // A context menu at a global position; returns when it has closed, after the chosen
     // item (if any) has been triggered.
     virtual void popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind kind) = 0;
+
+    // How many of the boxes and dialogs shown so far took the keyboard while they were
+    // open: the user action path compares it before and after a handler.
+    unsigned boxesShown() const { return m_boxesShown; }
+
+protected:
+    void noteBoxShown() { ++m_boxesShown; }
+
+private:
+    unsigned m_boxesShown = 0;
 };
 
 // The real thing: MessageBox (messagebox.h) and QMenu::exec.
@@ -40,15 +50,11 @@ public:
     void errorBox(const QString &title, const QString &text) override;
     void messageDialog(const QString &title, const QString &text) override;
     void popupMenu(QMenu *menu, const QPoint &globalPos, MenuKind kind) override;
-
-    // How many boxes and dialogs have been shown so far. Each takes the keyboard while
-    // it is open, so a key whose press opened one never sees its release.
-    static unsigned boxesShown();
 };
 
 // Records boxes, dialogs and menus instead of showing them: for the replay tool, the
-// tests and the benchmarks. A menu is handed to `onMenu`, when set, which may trigger one
-// of its items as a user's choice would.
+// tests and the benchmarks. Nothing it records takes the keyboard. A menu is handed to
+// `onMenu`, when set, which may trigger one of its items as a user's choice would.
 class RecordingPresenter : public Presenter
 {
 public:

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
+// How the window looks where its description leaves that to the program: the fonts it
+// asks for, the colours the description names, and text that stays readable on a fixed
+// background.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+#include <string>
+
+class QWidget;
+class TEdit;
+
+namespace platform {
+
+// A description's font: `family` at `pixelHeight` pixels. Where the family is missing,
+// sans-serif families take its place, narrow ones first so that captions fit the small keys at the designed pixel
+// heights. The list starts at the first of them that is installed: Qt would otherwise ask fontconfig for the fallbacks
+// of a missing family before it tries the next one, only to find that one first anyway. Where one of them is installed,
+// the font names that one alone: with more than one family Qt asks fontconfig for the fallbacks of the first as it
+// loads each size, though they serve only characters the font lacks; with one, it asks the first time such a character
+// is drawn.
+QFont designedFont(const QString &family, int pixelHeight);
+
+// Qt's line edit lays out its empty text in the application's font while it is built,
+// before any font of its own reaches it. Nothing in the window shows that font, so the
+// layout would load a font only for that: a fontconfig match and a FreeType size set up
+// for nothing. While the field is built the application's font is its parent's, which
+// the window loads anyway; then the application's font is put back, and the application
+// follows the desktop's font itself from then on (TApplication::followDesktopFont).
+TEdit *newDisplayField(QWidget *parent);
+
+// The colour a description names: the user's button face, window and window text colours
+// from `palette` ("clBtnFace", "clWindow", "clWindowText"), or a fixed one ("clSilver",
+// "clWhite", "clBlack"); an invalid colour for any other name.
+QColor namedColor(const std::string &name, const QPalette &palette);
+
+// The contrast ratio of two colours, as the WCAG 2 defines it: 1 to 21.
+double contrast(const QColor &a, const QColor &b);
+
+// A background of a fixed colour (the keypad's silver) does not follow the user's
+// palette, but the text drawn on it does: under a dark theme it would be light on light.
+// Where the palette's text colour does not read on the background (a contrast below
+// 4.5:1), black or white, whichever reads better, takes its place.
+void setBackground(QWidget *widget, const QColor &color);
+
+} // namespace platform

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
+#include "button.h"
+
+#include "groupbox.h"
+#include "useraction.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStylePainter>
+
+TButton::TButton(QWidget *parent) : QPushButton(parent)
+{
+    // Tab and the arrows focus a key; the mouse does so only with the left button (below).
+    setFocusPolicy(Qt::TabFocus);
+    setAutoDefault(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (OnClick)
+            platform::runUserAction(window(), [this] { OnClick(this); });
+    });
+}
+
+void TButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    QPushButton::mousePressEvent(event);
+}
+
+void TButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is a press like any other: two clicks in all.
+    mousePressEvent(event);
+}
+
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const int key = event->key();
+
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (auto *group = qobject_cast<TGroupBox *>(parentWidget())) {
+            const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+            if (TButton *next = group->adjacentKey(this, forward))
+                next->setFocus(Qt::TabFocusReason);
+        }
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab moves the focus before this handler is reached; Ctrl+Tab does nothing.
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            click();
+            return;
+        }
+        if (modifiers & Qt::AltModifier)
+            return;
+        // Shift+Enter types a carriage return, Ctrl+Enter a line feed.
+        deliverCharacters(QString(QChar(modifiers & Qt::ControlModifier ? '\n' : '\r')));
+        return;
+    case Qt::Key_Delete: return; // a key without a character
+    default: break;
+    }
+
+    if (modifiers & Qt::AltModifier)
+        return;
+    if (deliverCharacters(event->text())) {
+        // The character's action showed a box, which took the keyboard and with it the
+        // key's release: the key is not left drawn pressed, and no click follows.
+        if (isDown())
+            setDown(false);
+        return;
+    }
+    if (key == Qt::Key_Space)
+        QPushButton::keyPressEvent(event); // pressed now, clicked on release
+}
+
+// The focused key is drawn with the heavier frame of a default button.
+void TButton::focusInEvent(QFocusEvent *event)
+{
+    setDefault(true);
+    QPushButton::focusInEvent(event);
+}
+
+void TButton::focusOutEvent(QFocusEvent *event)
+{
+    setDefault(false);
+    QPushButton::focusOutEvent(event);
+}
+
+// Drawn as QPushButton draws itself, except that keys whose palettes hold the same colours
+// hand the style one and the same palette. Each widget's palette is a copy of its own, and
+// the style keeps a key's drawn frame under the palette's cache key among others: with a
+// palette each, it would draw the same frame anew for every one of the 28 keys.
+void TButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    static QPalette shared = option.palette;
+    if (option.palette == shared)
+        option.palette = shared;
+    else
+        shared = option.palette;
+    painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+bool TButton::deliverCharacters(const QString &text)
+{
+    bool boxShown = false;
+    if (!OnKeyPress)
+        return boxShown;
+    for (const QChar c : text) {
+        // An 8-bit character code; what has none arrives as '?'.
+        char key = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
+        boxShown |= platform::runUserAction(window(), [this, &key] { OnKeyPress(this, key); });
+    }
+    return boxShown;
+}

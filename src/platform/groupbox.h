@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
+#pragma once
+
+#include <QFont>
+#include <QGroupBox>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+#include <vector>
+
+class TButton;
+
+// A framed group of controls. Its children are kept in creation order, which is the
+// order of the form description. ControlCount, Controls and TabOrder are the design's
+// names, which the handlers and the description use; the rest is the program's own.
+class TGroupBox : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit TGroupBox(QWidget *parent = nullptr);
+
+    int ControlCount() const { return int(m_controls.size()); }
+    QWidget *Controls(int index) const { return m_controls.at(std::size_t(index)); }
+    void insertControl(QWidget *control) { m_controls.push_back(control); }
+    // The first push button among the controls with this caption, or nullptr: how tests,
+    // tools and benchmarks find a key (by what it shows, never by its place).
+    TButton *keyCaptioned(const QString &caption) const;
+
+    // The next or previous key in tab order, with wrap-around (the arrow keys).
+    TButton *adjacentKey(const TButton *from, bool forward) const;
+
+    int TabOrder = 0;
+    bool TabStop = false;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::vector<QWidget *> m_controls;
+    // The frame and title as last drawn, with what they were drawn from. A key repaints
+    // the box behind it on every press and release, and the style's frame costs more
+    // than the key itself (it even loads its frame image anew each time).
+    QPixmap m_frame;
+    struct FrameKey
+    {
+        const QStyle *style = nullptr;
+        qint64 palette = 0; // Qt's own cache key: a new one for every change of a colour
+        QSize size;
+        QStyle::State state;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        qreal ratio = 0;
+        QFont font;
+        QString title;
+        Qt::Alignment alignment;
+        bool flat = false, checkable = false;
+        bool operator==(const FrameKey &) const = default;
+    };
+    FrameKey frameKey(const QStyleOptionGroupBox &option) const;
+    FrameKey m_frameKey;
+};

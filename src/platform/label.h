@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
+#pragma once
+
+#include <QLabel>
+
+// A label that sizes itself to its caption: as wide as one space when empty.
+class TLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+
+    QString Caption() const { return text(); }
+    void setCaption(const QString &caption);
+    bool AutoSize = true;
+    void fitToCaption();
+};
