@@ -112,9 +112,11 @@ void TButton::focusOutEvent(QFocusEvent *event)
 
 // Windows' visual styles draw a key's face from the theme, light whatever the palette
 // says, so a dark palette's light caption would not read on it. Where the caption's
-// colour does not read on the face as the style draws it (a contrast below 4.5:1, the
-// face's middle pixel), black or white, whichever reads better, takes its place. The face
-// is drawn to be looked at only when the style, the size, the state or the palette change.
+// colour reads on the palette's face but not on the face as the style draws it (a
+// contrast below 4.5:1, the face's middle pixel), black or white, whichever reads better,
+// takes its place; a style that draws the palette's face draws the caption as Qt does.
+// The face is drawn to be looked at only when the style, the size, the state or the
+// palette change.
 namespace {
 
 void readableCaption(QStyleOptionButton &option, const QWidget *key)
@@ -147,7 +149,7 @@ void readableCaption(QStyleOptionButton &option, const QWidget *key)
             return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
         };
         const QColor caption = option.palette.color(QPalette::ButtonText);
-        if (contrast(caption, background) < 4.5) {
+        if (contrast(caption, background) < 4.5 && contrast(caption, option.palette.color(QPalette::Button)) >= 4.5) {
             const QColor black(0, 0, 0), white(255, 255, 255);
             seen.caption = contrast(black, background) >= contrast(white, background) ? black : white;
         }
