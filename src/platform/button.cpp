@@ -2,9 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "button.h"
 
+#include "appearance.h"
 #include "groupbox.h"
 #include "useraction.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStylePainter>
@@ -98,6 +100,49 @@ void TButton::focusOutEvent(QFocusEvent *event)
     QPushButton::focusOutEvent(event);
 }
 
+// Windows' visual styles draw a key's face from the theme, light whatever the palette
+// says, so a dark palette's light caption would not read on it. Where the caption's
+// colour reads on the palette's face but not on the face as the style draws it (a
+// contrast below 4.5:1, the face's middle pixel), black or white, whichever reads better,
+// takes its place; a style that draws the palette's face draws the caption as Qt does.
+// The face is drawn to be looked at only when the style, the size, the state or the
+// palette change.
+namespace {
+
+void readableCaption(QStyleOptionButton &option, const QWidget *key)
+{
+    using platform::contrast;
+    const QStyle *style = key->style();
+    struct Seen
+    {
+        const QStyle *style = nullptr;
+        QSize size;
+        QStyle::State state;
+        qint64 palette = 0;
+        QColor caption;
+    };
+    static Seen seen;
+    if (seen.style != style || seen.size != option.rect.size() || seen.state != option.state
+        || seen.palette != option.palette.cacheKey()) {
+        seen = {style, option.rect.size(), option.state, option.palette.cacheKey(), QColor()};
+        QImage face(option.rect.size(), QImage::Format_RGB32);
+        face.fill(option.palette.color(QPalette::Button));
+        QPainter painter(&face);
+        style->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, key);
+        painter.end();
+        const QColor background = face.pixelColor(face.width() / 2, face.height() / 2);
+        const QColor caption = option.palette.color(QPalette::ButtonText);
+        if (contrast(caption, background) < 4.5 && contrast(caption, option.palette.color(QPalette::Button)) >= 4.5) {
+            const QColor black(0, 0, 0), white(255, 255, 255);
+            seen.caption = contrast(black, background) >= contrast(white, background) ? black : white;
+        }
+    }
+    if (seen.caption.isValid())
+        option.palette.setColor(QPalette::ButtonText, seen.caption);
+}
+
+} // namespace
+
 // Drawn as QPushButton draws itself, except that keys whose palettes hold the same colours
 // hand the style one and the same palette. Each widget's palette is a copy of its own, and
 // the style keeps a key's drawn frame under the palette's cache key among others: with a
@@ -107,6 +152,7 @@ void TButton::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
+    readableCaption(option, this);
     static QPalette shared = option.palette;
     if (option.palette == shared)
         option.palette = shared;

@@ -8,6 +8,7 @@
 #include "formbuilder.h"
 #include "framewatch.h"
 #include "useraction.h"
+#include "windowframe.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -125,7 +126,7 @@ void TForm::fitOuterSize()
     }
     // Scroll bars are for a window the user made smaller: where the frame leaves less room
     // than the controls take, the window opens just large enough to show them all.
-    const QMargins frame = windowHandle()->frameMargins();
+    const QMargins frame = platform::outerFrameMargins(windowHandle());
     const QSize client = m_outer.size().shrunkBy(frame).expandedTo(m_client->size()).expandedTo(QSize(1, 1));
     if (client == size())
         return;
@@ -134,9 +135,11 @@ void TForm::fitOuterSize()
     // On X11 the client's place goes with its size, worked out from the frame as now
     // known: a resize alone repeats the place Qt last knew of the client, which may be
     // from before the window manager framed it, and so put the frame that much too high.
-    // Elsewhere the place is not the program's to keep.
+    // On Windows Qt placed the frame without its invisible sizing borders where the outer
+    // rectangle belongs. Elsewhere the place is not the program's to keep.
     const QPoint place = m_outer.topLeft() + QPoint(frame.left(), frame.top());
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && geometry().topLeft() != place)
+    const QString system = QGuiApplication::platformName();
+    if ((system == QLatin1String("xcb") || system == QLatin1String("windows")) && geometry().topLeft() != place)
         setGeometry(QRect(place, client));
     else
         resize(client);

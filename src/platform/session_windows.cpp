@@ -53,10 +53,16 @@ public:
             return true;
         case WM_ENDSESSION:
             // The session ends now: Windows ends the process once this message has been
-            // handled, so the shutdown that follows a close runs here, at once.
+            // handled, so the shutdown that follows a close runs here, at once. Nothing is
+            // saved and nothing is left to do (as after a close): the process ends without
+            // running the libraries' exit code, which, entered from within this message,
+            // could wait for good on a lock that the message's sender or a thread ended
+            // before it holds. The sender has its answer first, so that it goes on to the
+            // next program at once rather than waiting for this one's end.
             if (msg->wParam) {
                 std::fflush(nullptr);
-                ::ExitProcess(0);
+                ::ReplyMessage(0);
+                ::TerminateProcess(::GetCurrentProcess(), 0);
             }
             *result = 0;
             return true;

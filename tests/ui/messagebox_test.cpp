@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <cmath>
+
 using platform::MessageBox;
 using platform::MessageText;
 using uitest::FormTest;
@@ -41,6 +43,14 @@ QString rejoined(const MessageText &text)
         joined += lineText(text, line);
     }
     return joined;
+}
+
+// Lines lie a whole number of pixels apart and never closer than the font's line spacing.
+// Where that spacing has a fraction (as Windows' fonts have) it is rounded up, where
+// QFontMetrics rounds to the nearest.
+int linePitch(const MessageText &text)
+{
+    return int(std::ceil(QFontMetricsF(text.font()).lineSpacing()));
 }
 
 TEST(MessageText, WrapsAtSpacesAndInsideRunsWithoutOneAndKeepsEveryCharacter)
@@ -89,7 +99,7 @@ TEST(MessageText, WrapsAtSpacesAndInsideRunsWithoutOneAndKeepsEveryCharacter)
         if (c.text.size() > 100) {
             EXPECT_GT(text.lines().size(), 1u);
         }
-        EXPECT_EQ(text.textSize().height(), int(text.lines().size()) * text.fontMetrics().lineSpacing());
+        EXPECT_EQ(text.textSize().height(), int(text.lines().size()) * linePitch(text));
     }
 }
 
@@ -105,7 +115,7 @@ TEST(MessageBoxLayout, TextTallerThanTheScreenScrollsInsideIt)
     ASSERT_NE(box.scrollArea(), nullptr);
     EXPECT_LE(box.height(), available.height());
     EXPECT_LE(box.width(), available.width());
-    EXPECT_EQ(box.textWidget()->textSize().height(), 400 * box.textWidget()->fontMetrics().lineSpacing());
+    EXPECT_EQ(box.textWidget()->textSize().height(), 400 * linePitch(*box.textWidget()));
     EXPECT_EQ(box.text(), text);
 
     MessageBox shortBox(MessageBox::Icon::Stop, QStringLiteral("kalkulator"), QStringLiteral("x"), nullptr);

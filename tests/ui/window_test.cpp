@@ -19,6 +19,12 @@
 #include <QScrollBar>
 #include <QTest>
 
+#ifdef _WIN32
+#include <windows.h>
+// windows.h names MessageBox as a macro, which would rename platform::MessageBox.
+#undef MessageBox
+#endif
+
 using uitest::FormTest;
 
 namespace {
@@ -28,14 +34,31 @@ class WindowTest : public FormTest
 };
 
 // The designed place and size are the outer ones, frame included; the offscreen
-// platform draws a thin frame, so the client area lies inside them.
+// platform draws a thin frame, so the client area lies inside them. On Windows the outer
+// rectangle is the one Windows reports, its invisible sizing borders included (Qt's own
+// frame leaves them out), and the client area lies below the caption.
 TEST_F(WindowTest, OpensCaptionedKalkulatorAtItsDesignedPlaceAndSize)
 {
     EXPECT_EQ(form().windowTitle(), QStringLiteral("Kalkulator"));
-    EXPECT_EQ(form().frameGeometry(), QRect(519, 36, 260, 297));
+    const QRect designed(519, 36, 260, 297);
     const QRect client = form().geometry();
-    EXPECT_TRUE(QRect(519, 36, 260, 297).contains(client)) << testing::PrintToString(client);
-    EXPECT_EQ(client.center(), QRect(519, 36, 260, 297).center());
+#ifdef _WIN32
+    const HWND window = reinterpret_cast<HWND>(form().winId());
+    RECT outer = {};
+    ASSERT_TRUE(::GetWindowRect(window, &outer));
+    EXPECT_EQ(QRect(outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top), designed);
+    RECT inner = {};
+    POINT origin = {0, 0};
+    ASSERT_TRUE(::GetClientRect(window, &inner) && ::ClientToScreen(window, &origin));
+    EXPECT_EQ(client, QRect(origin.x, origin.y, inner.right, inner.bottom));
+    EXPECT_TRUE(designed.contains(client)) << testing::PrintToString(client);
+    EXPECT_EQ(client.left() - designed.left(), designed.right() - client.right()); // the side borders alike
+    EXPECT_GT(client.top() - designed.top(), designed.bottom() - client.bottom()); // the caption above
+#else
+    EXPECT_EQ(form().frameGeometry(), designed);
+    EXPECT_TRUE(designed.contains(client)) << testing::PrintToString(client);
+    EXPECT_EQ(client.center(), designed.center());
+#endif
 }
 
 // Building the display field borrows the application's font for a moment; the font is
