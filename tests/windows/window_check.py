@@ -100,6 +100,14 @@ def wait_exit(program, what):
         fail("the program did not end after " + what)
 
 
+def close_and_expect_zero(window, program, env):
+    """Closes the window through the window manager; the program must end with exit code 0."""
+    xserver.run(["wmctrl", "-i", "-c", str(window)], env)
+    code = wait_exit(program, "its window was closed")
+    if code != 0:
+        fail("exit code %d after the close, expected 0\n%s" % (code, program.error_text()))
+
+
 def windows_view(window_info, env):
     """What Windows (here Wine) says of the window titled Kalkulator: a dict of "outer" and
     "client" as (x, y, width, height) and "buttons" as (minimise, maximise); None while
@@ -139,10 +147,7 @@ def check_window(exe, without, window_info, screenshot):
         colours = xserver.run(["identify", "-format", "%k", screenshot], env).stdout.strip()
         if not colours.isdigit() or int(colours) < 16:
             fail("the screenshot %s has %s colours: no window drawn there" % (screenshot, colours))
-        xserver.run(["wmctrl", "-i", "-c", str(window)], env)
-        code = wait_exit(program, "its window was closed")
-        if code != 0:
-            fail("exit code %d after the close, expected 0\n%s" % (code, program.error_text()))
+        close_and_expect_zero(window, program, env)
     finally:
         program.stop()
     print("window at 519,36, 260x297 with the frame Windows reports (client area %s); drawn with openbox's frame at "
@@ -194,10 +199,7 @@ def check_package(script, exe, qt, source, window_info):
             view = xserver.poll(lambda: windows_view(window_info, env), TIMEOUT)
             if view is None:
                 fail("the window of the unpacked program did not answer\n%s" % program.error_text())
-            xserver.run(["wmctrl", "-i", "-c", str(window)], env)
-            code = wait_exit(program, "its window was closed")
-            if code != 0:
-                fail("exit code %d after the close, expected 0\n%s" % (code, program.error_text()))
+            close_and_expect_zero(window, program, env)
         finally:
             program.stop()
             shutil.rmtree(unpacked, ignore_errors=True)
