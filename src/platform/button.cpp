@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QStylePainter>
 
+#include <optional>
+
 TButton::TButton(QWidget *parent) : QPushButton(parent)
 {
     // Tab and the arrows focus a key; the mouse does so only with the left button (below).
@@ -106,7 +108,8 @@ void TButton::focusOutEvent(QFocusEvent *event)
 // contrast below 4.5:1, the face's middle pixel), black or white, whichever reads better,
 // takes its place; a style that draws the palette's face draws the caption as Qt does.
 // The face is drawn to be looked at only when the style, the size, the state or the
-// palette change.
+// palette change: with the keys' palette shared (below), once for all keys of a size and
+// state. The palette with the changed caption is kept too, so that its cache key stays.
 namespace {
 
 void readableCaption(QStyleOptionButton &option, const QWidget *key)
@@ -119,12 +122,12 @@ void readableCaption(QStyleOptionButton &option, const QWidget *key)
         QSize size;
         QStyle::State state;
         qint64 palette = 0;
-        QColor caption;
+        std::optional<QPalette> readable;
     };
     static Seen seen;
     if (seen.style != style || seen.size != option.rect.size() || seen.state != option.state
         || seen.palette != option.palette.cacheKey()) {
-        seen = {style, option.rect.size(), option.state, option.palette.cacheKey(), QColor()};
+        seen = {style, option.rect.size(), option.state, option.palette.cacheKey(), std::nullopt};
         QImage face(option.rect.size(), QImage::Format_RGB32);
         face.fill(option.palette.color(QPalette::Button));
         QPainter painter(&face);
@@ -134,11 +137,13 @@ void readableCaption(QStyleOptionButton &option, const QWidget *key)
         const QColor caption = option.palette.color(QPalette::ButtonText);
         if (contrast(caption, background) < 4.5 && contrast(caption, option.palette.color(QPalette::Button)) >= 4.5) {
             const QColor black(0, 0, 0), white(255, 255, 255);
-            seen.caption = contrast(black, background) >= contrast(white, background) ? black : white;
+            seen.readable = option.palette;
+            seen.readable->setColor(QPalette::ButtonText,
+                                    contrast(black, background) >= contrast(white, background) ? black : white);
         }
     }
-    if (seen.caption.isValid())
-        option.palette.setColor(QPalette::ButtonText, seen.caption);
+    if (seen.readable)
+        option.palette = *seen.readable;
 }
 
 } // namespace
@@ -152,12 +157,12 @@ void TButton::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    readableCaption(option, this);
     static QPalette shared = option.palette;
     if (option.palette == shared)
         option.palette = shared;
     else
         shared = option.palette;
+    readableCaption(option, this);
     painter.drawControl(QStyle::CE_PushButton, option);
 }
 
