@@ -38,7 +38,7 @@ done
 
 # Xvfb picks a free display number and writes it to the descriptor it is given.
 number_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
 program_pid=
 wm_pid=

@@ -23,7 +23,7 @@ done
 shoot() { # PROGRAM NAME
     local number_file xvfb program_pid window
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.1; done
     local home

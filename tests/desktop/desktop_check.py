@@ -83,12 +83,11 @@ def clean_env():
 
 
 class Xvfb(xserver.Xvfb):
-    """An X server of the check's own. It does not reset when its last client goes (it would
-    refuse the next program's connection while it does)."""
+    """An X server of the check's own, with a private runtime directory."""
 
     def __init__(self, size="1024x768"):
         try:
-            super().__init__(size, noreset=True)
+            super().__init__(size)
         except xserver.XvfbError as error:
             fail(str(error))
         self.runtime = tempfile.TemporaryDirectory()

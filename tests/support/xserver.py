@@ -79,15 +79,16 @@ def end(process, group=False):
             pass
 
 
-def start_xvfb(size="1024x768", noreset=False):
+def start_xvfb(size="1024x768"):
     """Starts Xvfb with one screen of `size` (24 bits deep), no TCP, on a display number it
-    picks itself; returns (process, ":N"). With `noreset` it does not reset when its last
-    client goes (while it resets it refuses the next client's connection). Raises
-    XvfbError when it reports no display number."""
+    picks itself; returns (process, ":N"). Raises XvfbError when it reports no display number.
+
+    It does not reset when its last client goes: while it resets it refuses connections, and
+    a check's short-lived clients (xdotool, xprop) come and go while the program under test
+    may still be on its way to connecting; a refused program ends at once without a window."""
     read_end, write_end = os.pipe()
-    command = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp"]
-    if noreset:
-        command.append("-noreset")
+    command = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp",
+               "-noreset"]
     process = subprocess.Popen(command, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -115,8 +116,8 @@ def client_env(display=None, drop=(), base=None):
 class Xvfb:
     """An Xvfb of its own as a `with` block: `display`, `process`; ended on leaving."""
 
-    def __init__(self, size="1024x768", noreset=False):
-        self.process, self.display = start_xvfb(size, noreset)
+    def __init__(self, size="1024x768"):
+        self.process, self.display = start_xvfb(size)
 
     def __enter__(self):
         return self

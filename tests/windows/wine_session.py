@@ -51,7 +51,7 @@ def start(state):
     os.makedirs(state, exist_ok=True)
     make_prefix(prefix)
 
-    xvfb, display = xserver.start_xvfb("1024x768", noreset=True)
+    xvfb, display = xserver.start_xvfb("1024x768")
     env = xserver.client_env(display)
     config = os.path.join(state, "openbox-home")
     os.makedirs(config, exist_ok=True)

@@ -218,9 +218,13 @@ def start_window_manager(name, env):
         fail(str(error))
 
 
-def find_window(title, env):
-    """The mapped window with exactly this title (xdotool's search ignores case)."""
+def find_window(title, env, calculator=None):
+    """The mapped window with exactly this title (xdotool's search ignores case). With the
+    `calculator` that is to show it, its end fails the check at once, with what it wrote."""
     def mapped():
+        if calculator is not None and calculator.poll() is not None:
+            fail(f"the program ended with exit code {calculator.returncode} before a window titled "
+                 f"{title!r} was shown; it wrote:\n{calculator.error_text()}")
         found = run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)], env).stdout.split()
         viewable = [w for w in found if window_info(w, env).get("Map State") == "IsViewable"
                     and run(["xdotool", "getwindowname", w], env).stdout.rstrip("\n") == title]
@@ -324,7 +328,7 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         if with_wm and not late_wm:
             wm = start_window_manager(manager, env)
         calculator = xserver.Program(program, env)
-        window = find_window("Kalkulator", env)
+        window = find_window("Kalkulator", env, calculator)
         if late_wm:
             wait_until("the window at 519,36 size 260x297 before the window manager starts",
                        lambda: geometry(window, env) == (519, 36, 260, 297))

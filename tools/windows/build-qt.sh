@@ -93,7 +93,10 @@ for tool in x86_64-w64-mingw32-g++-posix cmake ninja dpkg-source apt-get; do
 done
 
 work=$cache/work-$key
-src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' 2>/dev/null | head -n1)
+src=
+if [ -d "$work" ]; then # (find fails on a missing directory, and the pipeline with it)
+    src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+fi
 log() { echo "build-qt.sh: $*" >&2; }
 if [ -n "$src" ] && [ -f "$work/.configured" ]; then
     # An earlier build was cut short (the machine went down, say): ninja goes on from
