@@ -23,9 +23,10 @@ namespace {
 
 constexpr std::uint16_t kFaults = fpu::kInvalidFlag | fpu::kZeroDivideFlag | fpu::kOverflowFlag;
 
+// The unit is left as the operation found it, its flags clear: the error boundary that
+// runs every action puts it back in its start-up state on the way to the error's box.
 [[noreturn]] void raise(std::uint16_t status)
 {
-    fpu::restoreStartupState();
     if (status & fpu::kInvalidFlag)
         throw EInvalidOp(std::string(kInvalidOpMessage));
     if (status & fpu::kZeroDivideFlag)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The operations behind the keys, each computed on the x87 unit in extended precision.
-// A faulting operation throws its error kind and delivers no result; before the error
-// leaves, the unit is back in its start-up state.
+// A faulting operation throws its error kind and delivers no result; it leaves the unit's
+// settings as they were and no exception flag set.
 #pragma once
 
 #include <cstdint>

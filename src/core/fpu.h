@@ -28,7 +28,8 @@ inline constexpr std::uint16_t kExceptionFlags = 0x003F;
 inline constexpr std::uint16_t kConditionC2 = 0x0400;
 
 // Puts the unit in its start-up state: control word for 64-bit precision and rounding to
-// nearest, no exception flag set. Called at start-up and after every fault.
+// nearest, no exception flag set. Called at start-up and, by the error boundary that runs
+// every action, after every error.
 // It loads kMaskedControlWord and clears the flags (fnclex); the register stack is left
 // alone, so values the compiler keeps there survive.
 void restoreStartupState();

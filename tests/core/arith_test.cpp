@@ -109,8 +109,8 @@ long double fromText(const char *text)
     return core::textToNumber(text, ',');
 }
 
-// A fault throws its kind with its message, delivers nothing, and leaves the unit in its
-// start-up state so that the next operation computes normally.
+// A fault throws its kind with its message, delivers nothing, and leaves no flag set, so
+// that the next operation computes normally.
 template <class Operation>
 void expectFault(Fault fault, Operation &&operation)
 {
@@ -165,11 +165,15 @@ TEST(Operations, ComputeWithTheFullSignificand)
     EXPECT_EQ(core::bitsOf(core::squareRoot(2.0L)), (core::Ext80Bits{0x3FFF, 0xB504F333F9DE6484}));
 }
 
-TEST(Operations, FaultRestoresStartupStateFromOtherSettings)
+// The unit's settings are the caller's: a fault changes neither them nor its flags.
+TEST(Operations, FaultLeavesTheCallersSettingsAndNoFlag)
 {
     FpuStateGuard guard;
     core::fpu::setControlWord(0x027F); // 53-bit significand, everything masked
-    expectFault(Fault::ZeroDivide, [] { return core::naturalLog(0.0L); });
+    const std::uint16_t settings = core::fpu::controlWord();
+    EXPECT_THROW(core::naturalLog(0.0L), core::EZeroDivide);
+    EXPECT_EQ(core::fpu::controlWord(), settings);
+    EXPECT_EQ(core::fpu::statusWord() & core::fpu::kExceptionFlags, 0);
 }
 
 // The steps of textToNumber's scaling hand their flags back instead of throwing; each
