@@ -2,13 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "appearance.h"
 
-#include "application.h"
-#include "controls.h"
-
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QHash>
-#include <QScopeGuard>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -35,16 +31,6 @@ QFont designedFont(const QString &family, int pixelHeight)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(std::max(1, pixelHeight));
     return font;
-}
-
-TEdit *newDisplayField(QWidget *parent)
-{
-    const QFont applicationFont = QGuiApplication::font();
-    QGuiApplication::setFont(parent->font());
-    if (Application)
-        Application->followDesktopFont();
-    const auto restore = qScopeGuard([&] { QGuiApplication::setFont(applicationFont); });
-    return new TEdit(parent);
 }
 
 QColor namedColor(const std::string &name, const QPalette &palette)

@@ -13,7 +13,6 @@
 #include <string>
 
 class QWidget;
-class TEdit;
 
 namespace platform {
 
@@ -25,14 +24,6 @@ namespace platform {
 // loads each size, though they serve only characters the font lacks; with one, it asks the first time such a character
 // is drawn.
 QFont designedFont(const QString &family, int pixelHeight);
-
-// Qt's line edit lays out its empty text in the application's font while it is built,
-// before any font of its own reaches it. Nothing in the window shows that font, so the
-// layout would load a font only for that: a fontconfig match and a FreeType size set up
-// for nothing. While the field is built the application's font is its parent's, which
-// the window loads anyway; then the application's font is put back, and the application
-// follows the desktop's font itself from then on (TApplication::followDesktopFont).
-TEdit *newDisplayField(QWidget *parent);
 
 // The colour a description names: the user's button face, window and window text colours
 // from `palette` ("clBtnFace", "clWindow", "clWindowText"), or a fixed one ("clSilver",

@@ -4,9 +4,10 @@
 
 #include "core/fpu.h"
 #include "displayserver.h"
+#include "form.h"
 #include "separator.h"
 #include "session.h"
-#include "form.h"
+#include "startupmeasures.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -23,12 +24,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 // PNG images, the style's and the icon, are read without loading Qt's image format
-// plugins (pngreader.cpp).
+// plugins (pngreader.cpp, startupmeasures.h).
 Q_IMPORT_PLUGIN(PngReaderPlugin)
 
 TApplication *Application = nullptr;
@@ -102,13 +99,7 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv), m_title(platform::applicationTitle(platform::executablePath())),
       m_presenter(std::make_unique<platform::WidgetPresenter>())
 {
-#ifdef __GLIBC__
-    // Blocks of 4 MiB and more, which only a display text of some million characters and
-    // its copies need, come straight from the system and go straight back when freed. By
-    // default glibc raises that limit as such blocks are freed and then keeps them in its
-    // heap, where the way they happen to fit decides the peak and what stays behind.
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
-#endif
+    platform::keepHugeTextsOutOfTheHeap();
     Application = this;
     systemDecimalSeparator = platform::localeDecimalSeparator;
     setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png"))); // the icon "MAINICON"

@@ -4,6 +4,7 @@
 
 #include "appearance.h"
 #include "groupbox.h"
+#include "startupmeasures.h"
 #include "useraction.h"
 
 #include <QImage>
@@ -108,7 +109,7 @@ void TButton::focusOutEvent(QFocusEvent *event)
 // contrast below 4.5:1, the face's middle pixel), black or white, whichever reads better,
 // takes its place; a style that draws the palette's face draws the caption as Qt does.
 // The face is drawn to be looked at only when the style, the size, the state or the
-// palette change: with the keys' palette shared (below), once for all keys of a size and
+// palette change: with the keys' palette shared (shareKeyPalette), once for all keys of a size and
 // state. The palette with the changed caption is kept too, so that its cache key stays.
 namespace {
 
@@ -148,20 +149,14 @@ void readableCaption(QStyleOptionButton &option, const QWidget *key)
 
 } // namespace
 
-// Drawn as QPushButton draws itself, except that keys whose palettes hold the same colours
-// hand the style one and the same palette. Each widget's palette is a copy of its own, and
-// the style keeps a key's drawn frame under the palette's cache key among others: with a
-// palette each, it would draw the same frame anew for every one of the 28 keys.
+// Drawn as QPushButton draws itself, with the keys' palettes shared (startupmeasures.h)
+// and the caption kept readable.
 void TButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    static QPalette shared = option.palette;
-    if (option.palette == shared)
-        option.palette = shared;
-    else
-        shared = option.palette;
+    platform::shareKeyPalette(option.palette);
     readableCaption(option, this);
     painter.drawControl(QStyle::CE_PushButton, option);
 }

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QPainter>
+#include <QStyleOptionGroupBox>
 
 #include <algorithm>
 
@@ -46,41 +47,15 @@ TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-// What the frame is drawn from: the style, the palette by Qt's own cache key, the size,
-// the state and what the box itself sets. The style draws a box in an active window as
-// in an inactive one where the palette gives both the same colours: then the window's
-// first paint, which comes before it is activated, still serves after that.
-TGroupBox::FrameKey TGroupBox::frameKey(const QStyleOptionGroupBox &option) const
-{
-    QStyle::State state = option.state;
-    if (option.palette.isEqual(QPalette::Active, QPalette::Inactive))
-        state &= ~QStyle::State_Active;
-    return {style(),
-            option.palette.cacheKey(),
-            option.rect.size(),
-            state,
-            option.direction,
-            devicePixelRatioF(),
-            font(),
-            option.text,
-            alignment(),
-            isFlat(),
-            isCheckable()};
-}
-
 void TGroupBox::paintEvent(QPaintEvent *)
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    const FrameKey key = frameKey(option);
-    if (m_frame.isNull() || !(key == m_frameKey)) {
-        const qreal ratio = key.ratio;
+    const auto look = platform::FrameLook::of(style(), option, devicePixelRatioF());
+    const FrameDetails details{font(), option.text, alignment(), isFlat(), isCheckable()};
+    const QPixmap &frame = m_frame.picture(look, details, [&](QPainter &painter) {
         // Drawn as the widget itself is drawn: its background, then the style's box, with
         // the painter set up as on the widget.
-        m_frame = QPixmap(option.rect.size() * ratio);
-        m_frame.setDevicePixelRatio(ratio);
-        m_frame.fill(Qt::transparent);
-        QPainter painter(&m_frame);
         painter.setPen(palette().color(foregroundRole()));
         painter.setBrush(palette().brush(backgroundRole()));
         painter.setFont(font());
@@ -88,9 +63,8 @@ void TGroupBox::paintEvent(QPaintEvent *)
         if (autoFillBackground())
             painter.fillRect(option.rect, palette().brush(backgroundRole()));
         style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
-        m_frameKey = key;
-    }
-    QPainter(this).drawPixmap(0, 0, m_frame);
+    });
+    QPainter(this).drawPixmap(0, 0, frame);
 }
 
 TButton *TGroupBox::keyCaptioned(const QString &caption) const

@@ -5,6 +5,7 @@
 #include "appearance.h"
 #include "controls.h"
 #include "form.h"
+#include "startupmeasures.h"
 
 #include <QApplication>
 #include <QScreen>

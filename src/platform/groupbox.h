@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #pragma once
 
+#include "startupmeasures.h"
+
 #include <QFont>
 #include <QGroupBox>
-#include <QPixmap>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
+#include <QString>
 
 #include <vector>
 
@@ -39,24 +39,16 @@ protected:
 
 private:
     std::vector<QWidget *> m_controls;
-    // The frame and title as last drawn, with what they were drawn from. A key repaints
-    // the box behind it on every press and release, and the style's frame costs more
-    // than the key itself (it even loads its frame image anew each time).
-    QPixmap m_frame;
-    struct FrameKey
+    // The frame and title as last drawn (startupmeasures.h), with what the box adds to
+    // its look. A key repaints the box behind it on every press and release, and the
+    // style's frame costs more than the key itself (it even loads its image anew).
+    struct FrameDetails
     {
-        const QStyle *style = nullptr;
-        qint64 palette = 0; // Qt's own cache key: a new one for every change of a colour
-        QSize size;
-        QStyle::State state;
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        qreal ratio = 0;
         QFont font;
         QString title;
         Qt::Alignment alignment;
         bool flat = false, checkable = false;
-        bool operator==(const FrameKey &) const = default;
+        bool operator==(const FrameDetails &) const = default;
     };
-    FrameKey frameKey(const QStyleOptionGroupBox &option) const;
-    FrameKey m_frameKey;
+    platform::FrameCache<FrameDetails> m_frame;
 };
