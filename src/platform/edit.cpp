@@ -231,21 +231,23 @@ void TEdit::inputMethodEvent(QInputMethodEvent *event)
 QMenu *TEdit::editMenu()
 {
     QMenu *menu = createStandardContextMenu();
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    // Qt 6.4's menu actions carry no object names (later versions name them "edit-undo"
-    // and so on themselves): each is found by its label, as Qt translates it, and given
-    // the name a later Qt gives it.
+    // Qt 6.4, which this is built and tested with, leaves the menu's actions unnamed;
+    // later versions name them ("edit-undo" and so on) themselves. The guard is the name,
+    // not a version number, as the version that starts naming them is not pinned down
+    // here: an unnamed action is found by its label, as Qt translates it, and given the
+    // name a later Qt gives it; a named one is left alone, so on such a Qt this does nothing.
     static constexpr std::pair<const char *, const char *> kEntries[] = {
         {"&Undo", "edit-undo"},   {"&Redo", "edit-redo"},    {"Cu&t", "edit-cut"},        {"&Copy", "edit-copy"},
         {"&Paste", "edit-paste"}, {"Delete", "edit-delete"}, {"Select All", "select-all"}};
     for (QAction *action : menu->actions()) {
+        if (!action->objectName().isEmpty())
+            continue;
         for (const auto &[label, name] : kEntries) {
             const QString translated = QLineEdit::tr(label);
             if (action->text() == translated || action->text().startsWith(translated + QLatin1Char('\t')))
                 action->setObjectName(QLatin1String(name));
         }
     }
-#endif
     auto redirect = [this, menu](const char *name, bool enabled, auto work) {
         if (QAction *action = menu->findChild<QAction *>(QLatin1String(name))) {
             QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
