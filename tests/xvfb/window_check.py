@@ -363,10 +363,17 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         wait_until("the window to be drawn", drawn)
         shot = os.path.join(work, "client.png")
         width, height = client[2], client[3]
-        for strip in ((CONTROLS_EXTENT[0] + 1, 0, width - CONTROLS_EXTENT[0] - 1, height),
-                      (0, CONTROLS_EXTENT[1] + 1, width, height - CONTROLS_EXTENT[1] - 1)):
-            if strip[2] > 0 and strip[3] > 0 and colours_in(shot, strip, env) != 1:
-                fail(f"something is drawn beside or below the controls (a scroll bar?) in {strip}")
+        strips = [strip for strip in ((CONTROLS_EXTENT[0] + 1, 0, width - CONTROLS_EXTENT[0] - 1, height),
+                                      (0, CONTROLS_EXTENT[1] + 1, width, height - CONTROLS_EXTENT[1] - 1))
+                  if strip[2] > 0 and strip[3] > 0]
+
+        # On a busy machine the first pictures can still show the window before its last
+        # repaint (part of it drawn for an earlier size); what stays there is what counts.
+        def only_the_window_colour():
+            grab(display, env, client, shot)
+            return all(colours_in(shot, strip, env) == 1 for strip in strips)
+        wait_until(f"nothing but the window's colour beside and below the controls (no scroll bar) in {strips}",
+                   only_the_window_colour)
         grab(display, env, outer, screenshot)
         print("screenshot: " + screenshot)
 
