@@ -39,9 +39,8 @@ protected:
 
 private:
     std::vector<QWidget *> m_controls;
-    // The frame and title as last drawn (startupmeasures.h), with what the box adds to
-    // its look. A key repaints the box behind it on every press and release, and the
-    // style's frame costs more than the key itself (it even loads its image anew).
+    // The frame and title as last drawn (FrameCache, startupmeasures.h), with what the
+    // box adds to its look. The style even loads its frame image anew for every paint.
     struct FrameDetails
     {
         QFont font;
