@@ -7,10 +7,14 @@
 #include "core/fpu.h"
 #include "core/numbertext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -260,21 +264,149 @@ TEST(Operations, DegreeFactorIsNearestToPiOver180)
 // - a unit (or an emulation of one) that reduces with π to more bits gives the true
 //   cosine rounded, BFBD ECE675D1FC8F8CBB, shown as -2,50827880633417E-20.
 // Nothing between the two is a cosine of anything the key could compute.
+const core::Ext80Bits kCos90ByUnitPi{0xBFBE, 0x8000000000000000};
+const core::Ext80Bits kCos90ByTruePi{0xBFBD, 0xECE675D1FC8F8CBB};
+
 TEST(Operations, CosineOfRightAngleIsOneOfItsTwoReferences)
 {
-    const core::Ext80Bits byUnitPi{0xBFBE, 0x8000000000000000};
-    const core::Ext80Bits byTruePi{0xBFBD, 0xECE675D1FC8F8CBB};
     const long double y = core::cosDegrees(90.0L);
     const core::Ext80Bits got = core::bitsOf(y);
-    EXPECT_TRUE(got == byUnitPi || got == byTruePi) << core::toHex(y) << " is neither reference";
+    EXPECT_TRUE(got == kCos90ByUnitPi || got == kCos90ByTruePi) << core::toHex(y) << " is neither reference";
     const std::string text = core::numberToText(y, ',');
     EXPECT_TRUE(text == "-2,71050543121376E-20" || text == "-2,50827880633417E-20") << text;
     expectStartupState();
 }
 
-// fcos and fsin take operands below 2^63 only; r = x·factor at 2^63 or beyond gives 0.
+// Which π this unit reduces with, as cos 90 tells; a processor always reduces with the
+// same one, so every other result must come from it too.
+enum class Pi { Unit, True };
+
+std::optional<Pi> piOfThisUnit()
+{
+    const core::Ext80Bits cos90 = core::bitsOf(core::cosDegrees(90.0L));
+    if (cos90 == kCos90ByUnitPi)
+        return Pi::Unit;
+    if (cos90 == kCos90ByTruePi)
+        return Pi::True;
+    return std::nullopt;
+}
+
+// Far out the two π give different cosines, and the instruction's result lies within its
+// documented bound of its own: less than one unit in the last place of the function of
+// the argument as the unit reduces it (Intel's Software Developer's Manual, vol. 1,
+// 8.3.10 "Transcendental Instruction Accuracy", and 8.3.8 "Pi" for the 66-bit π). That
+// leaves the two extended values either side of each reference. The references are the
+// true function of r = x·factor reduced with the unit's π and with π itself, worked out
+// to 110 digits (as tests/differential/model.py does); "sin" reduces in degrees first,
+// and there the two agree.
+struct Bracket
+{
+    core::Ext80Bits lower; // by magnitude: upper is the next value away from 0
+    core::Ext80Bits upper;
+    bool holds(core::Ext80Bits bits) const { return bits == lower || bits == upper; }
+};
+
+struct HugeAngle
+{
+    const char *name;
+    core::Ext80Bits angle;
+    Bracket cosByUnitPi;
+    Bracket cosByTruePi;
+    Bracket sine; // by either π
+};
+
+// The largest three angles below the range (about 5,2846E20 degrees), then texts.
+const HugeAngle kHugeAngles[] = {
+    {"largestInRangeLess2",
+     {0x4043, 0xE52EE0D31E0FBDC0},
+     {{0x3FFE, 0xE8C9BBA0E98BC2FB}, {0x3FFE, 0xE8C9BBA0E98BC2FC}}, // 0,909328200135447
+     {{0x3FFE, 0xE781BF99711D2BCE}, {0x3FFE, 0xE781BF99711D2BCF}}, // 0,90432355400218
+     {{0xBFFC, 0x8E8364B46CF0C9CE}, {0xBFFC, 0x8E8364B46CF0C9CF}}},
+    {"largestInRangeLess1",
+     {0x4043, 0xE52EE0D31E0FBDC1},
+     {{0x3FFE, 0xD768060DC39511F9}, {0x3FFE, 0xD768060DC39511FA}}, // 0,841431024895048
+     {{0x3FFE, 0xD908A28580310B70}, {0x3FFE, 0xD908A28580310B71}}, // 0,847788007348019
+     {{0x3FFD, 0xD03FC90830D687EC}, {0x3FFD, 0xD03FC90830D687ED}}},
+    {"largestInRange",
+     {0x4043, 0xE52EE0D31E0FBDC2},
+     {{0x3FFD, 0xF56EC1E0A37C4176}, {0x3FFD, 0xF56EC1E0A37C4177}}, // 0,479360636398035
+     {{0x3FFD, 0xFAC035EC484929C1}, {0x3FFD, 0xFAC035EC484929C2}}, // 0,489747700779974
+     {{0x3FFE, 0xD43BCE6D477524E3}, {0x3FFE, 0xD43BCE6D477524E4}}},
+    {"5,2E20",
+     {0x4043, 0xE18398E760190000},
+     {{0xBFFE, 0xF14BD28A60FC8617}, {0xBFFE, 0xF14BD28A60FC8618}}, // -0,942563208373928
+     {{0xBFFE, 0xF047D5A610911030}, {0xBFFE, 0xF047D5A610911031}}, // -0,938596108477729
+     {{0x3FFD, 0xAF1D43A4505FAAE7}, {0x3FFD, 0xAF1D43A4505FAAE8}}},
+    {"-4E20",
+     {0xC043, 0xAD78EBC5AC620000},
+     {{0x3FFE, 0xDF20A255C122F39D}, {0x3FFE, 0xDF20A255C122F39E}}, // 0,871591707168715
+     {{0x3FFE, 0xE03F1569753CFF25}, {0x3FFE, 0xE03F1569753CFF26}}, // 0,875962579962323
+     {{0xBFFE, 0xA48DBA91E0B0E55D}, {0xBFFE, 0xA48DBA91E0B0E55E}}},
+    {"3E20",
+     {0x4043, 0x821AB0D441498000},
+     {{0xBFFD, 0x8343406F15A5D10E}, {0xBFFD, 0x8343406F15A5D10F}}, // -0,256372464714172
+     {{0xBFFC, 0xFFD8F72D937F524A}, {0xBFFC, 0xFFD8F72D937F524B}}, // -0,249851095349072
+     {{0x3FFE, 0xDDB3D742C265539D}, {0x3FFE, 0xDDB3D742C265539E}}},
+    {"123456789012345678901",
+     {0x4041, 0xD629D3F025E6CD87},
+     {{0xBFFE, 0xFF976464F26BC2BA}, {0xBFFE, 0xFF976464F26BC2BB}}, // -0,99840381111646
+     {{0xBFFE, 0xFFA1687B225D948B}, {0xBFFE, 0xFFA1687B225D948C}}, // -0,998556642591544
+     {{0xBFFB, 0x8EDC7B6B52893F0A}, {0xBFFB, 0x8EDC7B6B52893F0B}}},
+    {"1E18",
+     {0x403A, 0xDE0B6B3A76400000},
+     {{0x3FFC, 0xB2229D3E10E1B7F7}, {0x3FFC, 0xB2229D3E10E1B7F8}}, // 0,173960167802052
+     {{0x3FFC, 0xB21CD051F09CD217}, {0x3FFC, 0xB21CD051F09CD218}}, // 0,173938040734495
+     {{0xBFFE, 0xFC1C5C6408E0BAD0}, {0xBFFE, 0xFC1C5C6408E0BAD1}}},
+    {"1E10",
+     {0x4020, 0x9502F90000000000},
+     {{0x3FFC, 0xB1D0D3F03B06A725}, {0x3FFC, 0xB1D0D3F03B06A726}}, // 0,173648177659521
+     {{0x3FFC, 0xB1D0D3F03A0D82C6}, {0x3FFC, 0xB1D0D3F03A0D82C7}}, // 0,1736481776593
+     {{0xBFFE, 0xFC1C5C6408E0BAD0}, {0xBFFE, 0xFC1C5C6408E0BAD1}}},
+};
+
+core::Ext80Bits negated(core::Ext80Bits bits)
+{
+    return {static_cast<std::uint16_t>(bits.signExponent ^ 0x8000), bits.significand};
+}
+
+// cos and sin of a tabled angle, or of its negation (cos is even and sin odd, and so are
+// both references): each the value of this unit's π, within the bound.
+void expectTheReferenceOfThisUnit(const HugeAngle &c, Pi pi, bool negate = false)
+{
+    const long double x = core::fromBits(negate ? negated(c.angle) : c.angle);
+    const long double cosine = core::cosDegrees(x);
+    const Bracket &cosBracket = pi == Pi::Unit ? c.cosByUnitPi : c.cosByTruePi;
+    const Bracket &otherBracket = pi == Pi::Unit ? c.cosByTruePi : c.cosByUnitPi;
+    EXPECT_TRUE(cosBracket.holds(core::bitsOf(cosine)))
+        << "cos " << core::toHex(x) << " gave " << core::toHex(cosine) << ", not "
+        << core::toHex(core::fromBits(cosBracket.lower)) << " or the next value away from 0, which "
+        << (pi == Pi::Unit ? "the unit's" : "the true") << " π gives (as cos 90 did)"
+        << (otherBracket.holds(core::bitsOf(cosine)) ? "; it is the other π's: the run mixes the two" : "");
+    const long double sine = core::sinDegrees(x);
+    const Bracket sineBracket = negate ? Bracket{negated(c.sine.lower), negated(c.sine.upper)} : c.sine;
+    EXPECT_TRUE(sineBracket.holds(core::bitsOf(sine)))
+        << "sin " << core::toHex(x) << " gave " << core::toHex(sine) << ", not "
+        << core::toHex(core::fromBits(sineBracket.lower)) << " or the next value away from 0";
+    expectStartupState();
+}
+
+TEST(Operations, TrigonometryOfHugeAnglesComesFromThisUnitsPi)
+{
+    const std::optional<Pi> pi = piOfThisUnit();
+    ASSERT_TRUE(pi.has_value()) << "cos 90 is neither reference";
+    for (const auto &c : kHugeAngles) {
+        SCOPED_TRACE(c.name);
+        expectTheReferenceOfThisUnit(c, *pi);
+        expectTheReferenceOfThisUnit(c, *pi, true);
+    }
+}
+
+// fcos and fsin take operands below 2^63 only; r = x·factor at 2^63 or beyond gives 0,
+// and the angles just below it give their references (kHugeAngles).
 TEST(Operations, TrigonometryStopsAtTwoToTheSixtyThreeRadians)
 {
+    const std::optional<Pi> pi = piOfThisUnit();
+    ASSERT_TRUE(pi.has_value()) << "cos 90 is neither reference";
     const long double limit = std::ldexp(1.0L, 63);
     long double x = limit / core::degreeFactor();
     for (int i = 0; i < 3; ++i)
@@ -282,20 +414,95 @@ TEST(Operations, TrigonometryStopsAtTwoToTheSixtyThreeRadians)
     int below = 0;
     int beyond = 0;
     for (int i = 0; i < 7; ++i, x = std::nextafter(x, std::numeric_limits<long double>::infinity())) {
+        SCOPED_TRACE(core::toHex(x));
         const long double r = core::multiply(x, core::degreeFactor());
-        for (auto trig : {core::cosDegrees, core::sinDegrees}) {
-            const long double y = trig(x);
-            if (r >= limit) {
-                EXPECT_EQ(core::bitsOf(y), (core::Ext80Bits{0, 0})) << core::toHex(x);
-            } else {
-                EXPECT_NE(y, 0.0L) << core::toHex(x);
-                EXPECT_LE(std::fabs(y), 1.0L);
-            }
+        if (r >= limit) {
+            for (auto trig : {core::cosDegrees, core::sinDegrees})
+                EXPECT_EQ(core::bitsOf(trig(x)), (core::Ext80Bits{0, 0}));
+            ++beyond;
+            continue;
         }
-        (r >= limit ? beyond : below)++;
+        const auto tabled = std::find_if(std::begin(kHugeAngles), std::end(kHugeAngles),
+                                         [&](const HugeAngle &c) { return c.angle == core::bitsOf(x); });
+        if (tabled == std::end(kHugeAngles))
+            ADD_FAILURE() << "no references worked out for this angle";
+        else
+            expectTheReferenceOfThisUnit(*tabled, *pi);
+        ++below;
     }
     EXPECT_GT(below, 0);
     EXPECT_GT(beyond, 0);
+}
+
+// The logarithms: FYL2X within its documented bound of c · log2 x, c being ln 2 or
+// log10 2 rounded to extended as FLDLN2 and FLDLG2 load it: 1.35 units in the last place
+// when the multiplier is not 1 (Intel's Software Developer's Manual, vol. 1, 8.3.10
+// "Transcendental Instruction Accuracy"). Worked out to 110 digits (as
+// tests/differential/model.py does), every extended value within that bound; where the
+// reference lies on one of them, that value and both its neighbours.
+struct LogCase
+{
+    const char *name;
+    Unary operation;
+    const char *input;
+    std::vector<core::Ext80Bits> allowed;
+};
+
+const LogCase kLogCases[] = {
+    {"ln2",
+     core::naturalLog,
+     "2", // the constant itself: log2 2 is 1
+     {{0x3FFE, 0xB17217F7D1CF79AB}, {0x3FFE, 0xB17217F7D1CF79AC}, {0x3FFE, 0xB17217F7D1CF79AD}}},
+    {"lnHalf",
+     core::naturalLog,
+     "0,5",
+     {{0xBFFE, 0xB17217F7D1CF79AB}, {0xBFFE, 0xB17217F7D1CF79AC}, {0xBFFE, 0xB17217F7D1CF79AD}}},
+    {"ln3", core::naturalLog, "3", {{0x3FFF, 0x8C9F53D5681854BB}, {0x3FFF, 0x8C9F53D5681854BC}}},
+    {"ln10",
+     core::naturalLog,
+     "10",
+     {{0x4000, 0x935D8DDDAAA8AC16}, {0x4000, 0x935D8DDDAAA8AC17}, {0x4000, 0x935D8DDDAAA8AC18}}},
+    {"lnNearOne", core::naturalLog, "1,0000001", {{0x3FE7, 0xD6BF9421C0249474}, {0x3FE7, 0xD6BF9421C0249475}}},
+    {"ln1E4000", core::naturalLog, "1E4000", {{0x400C, 0x8FE95C8A78A8B80E}, {0x400C, 0x8FE95C8A78A8B80F}}},
+    {"ln1E-4000", core::naturalLog, "1E-4000", {{0xC00C, 0x8FE95C8A78A8B80E}, {0xC00C, 0x8FE95C8A78A8B80F}}},
+    {"lnLargest",
+     core::naturalLog,
+     "1,18973149535723E4932",
+     {{0x400C, 0xB17217F7D1CF79A9}, {0x400C, 0xB17217F7D1CF79AA}, {0x400C, 0xB17217F7D1CF79AB}}},
+    {"lnDenormal", core::naturalLog, "1E-4940", {{0xC00C, 0xB1BB14D91792FEE8}, {0xC00C, 0xB1BB14D91792FEE9}}},
+    {"log2",
+     core::decimalLog,
+     "2", // the constant itself
+     {{0x3FFD, 0x9A209A84FBCFF798}, {0x3FFD, 0x9A209A84FBCFF799}, {0x3FFD, 0x9A209A84FBCFF79A}}},
+    {"log1000", core::decimalLog, "1000", {{0x4000, 0xC000000000000000}, {0x4000, 0xC000000000000001}}},
+    {"logThousandth", core::decimalLog, "0,001", {{0xC000, 0xC000000000000000}, {0xC000, 0xC000000000000001}}},
+    {"log7",
+     core::decimalLog,
+     "7",
+     {{0x3FFE, 0xD858585BC661F94B}, {0x3FFE, 0xD858585BC661F94C}, {0x3FFE, 0xD858585BC661F94D}}},
+    {"log123",
+     core::decimalLog,
+     "123",
+     {{0x4000, 0x85C1015E58075DC5}, {0x4000, 0x85C1015E58075DC6}, {0x4000, 0x85C1015E58075DC7}}},
+    {"log1E4932", core::decimalLog, "1E4932", {{0x400B, 0x9A20000000000000}, {0x400B, 0x9A20000000000001}}},
+    {"logDenormal",
+     core::decimalLog,
+     "1E-4940",
+     {{0xC00B, 0x9A60000000000F13}, {0xC00B, 0x9A60000000000F14}, {0xC00B, 0x9A60000000000F15}}},
+};
+
+TEST(Operations, LogarithmsLieWithinTheInstructionsBound)
+{
+    for (const auto &c : kLogCases) {
+        SCOPED_TRACE(c.name);
+        const long double y = c.operation(fromText(c.input));
+        const core::Ext80Bits got = core::bitsOf(y);
+        EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), got), c.allowed.end())
+            << core::toHex(y) << " lies beyond 1.35 units of the reference, from "
+            << core::toHex(core::fromBits(c.allowed.front())) << " to "
+            << core::toHex(core::fromBits(c.allowed.back()));
+        expectStartupState();
+    }
 }
 
 // EInvalidCast is raised by the digit keys' scan only; the window's entry tests raise it
