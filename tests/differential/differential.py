@@ -16,9 +16,12 @@ unit-level variables too.
 
 Where the processor decides the last bits of a result ("cos", "sin", "ln",
 "log"), the model has two references: the unit's own recipe and the true
-function.  The program's text must be one of theirs (see model.Expected); one
-that is not the unit's single text is counted as tolerated, the true function's
-apart, and the model takes the program's text.
+function, each within the instruction's documented error bound.  The program's
+text must be one of the texts they allow (see model.Expected), and all results
+of a run must come from the same reference (model.RunReference): the first one
+that only one reference allows decides.  A text that is not the unit's single
+text is counted as tolerated, the true function's apart, and the model takes
+the program's text.
 
 A mismatch is reduced to a short replay script that still shows it.  After a
 mismatch the model takes over the program's state at the next `state` step
@@ -28,12 +31,15 @@ and goes on comparing.  Exit code: 0 when nothing mismatched, 1 otherwise,
 
 import argparse
 import concurrent.futures
+import decimal
 import json
+import math
 import os
 import random
 import subprocess
 import sys
 import time
+from fractions import Fraction
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import model  # noqa: E402
@@ -129,9 +135,13 @@ def number_text(rng, sep):
         t = _rounding_boundary(rng, sep)
     elif r < 0.74:
         t = _decimal_text(rng, rng.randint(19, 40), sep, rng.randint(-60, 60))
-    elif r < 0.80:
+    elif r < 0.78:
         a = rng.choice(ANGLES) * rng.choice([1, -1])
         t = str(a + rng.choice([0, 0, 0, 360 * rng.randint(1, 10 ** rng.randint(1, 15))]))
+    elif r < 0.80:
+        # angles of 2^60 to 2^63 radians, where the unit's pi and the true one give
+        # different cosines
+        t = rng.choice(["", "-"]) + str(rng.randint(66 * 10 ** 18, 528 * 10 ** 18))
     elif r < 0.86:
         t = str(rng.randint(-10 ** rng.randint(1, 9), 10 ** rng.randint(1, 9)))
     elif r < 0.90:
@@ -167,6 +177,70 @@ def long_text(rng, sep):
     if kind == 4:                     # mantissa beyond 4932 digits, value in range
         return _digits(rng, rng.randint(4935, 5100)) + "E-" + str(rng.randint(4930, 4999))
     return "1" + sep + _digits(rng, n, lead_nonzero=False) + "E4932"
+
+
+# Units in the last place a result is aimed off a rounding boundary of its 15 digits.
+AIM_UNITS = 24
+
+
+def near_boundary_operand(rng, key, sep):
+    """A display text whose "ln", "log", "cos" or "sin" result lies within about
+    AIM_UNITS units in the last place of a rounding boundary of the 15 shown digits,
+    on either side.  There a result a few units off shows another text; a random
+    operand's result lies that near a boundary about once in a thousand."""
+    ctx = decimal.Context(prec=45)
+    while True:
+        # The boundary: 15 digits, then 4995 (the 18-digit rounding comes first).
+        head = int(_digits(rng, 15))
+        if key == "ln":
+            x10 = rng.randint(1, 5)          # |y| from 4 to 11000: x in range
+        elif key == "log":
+            x10 = rng.randint(1, 4)          # |y| from 2 to 4900
+        else:
+            x10 = rng.randint(-1, 0)         # |y| from 0.01 to 1
+        b = (Fraction(head) + Fraction(4995, 10000)) * Fraction(10) ** (x10 - 15)
+        lo, hi = {"ln": (4, 11000), "log": (2, 4900)}.get(key, (Fraction(1, 100), 1))
+        if lo <= b < hi:
+            break
+    k = b.numerator.bit_length() - b.denominator.bit_length()
+    if b < Fraction(2) ** k:
+        k -= 1
+    y = b + Fraction(rng.randint(-AIM_UNITS, AIM_UNITS) * 4 + rng.randint(0, 3), 4) * Fraction(2) ** (k - 63)
+    y = -y if rng.random() < 0.5 else y
+    yd = ctx.divide(decimal.Decimal(y.numerator), decimal.Decimal(y.denominator))
+    if key == "ln":
+        x = ctx.exp(yd)
+    elif key == "log":
+        x = ctx.power(decimal.Decimal(10), yd)
+    else:
+        # the angle in radians by Newton's method from the double's, then in degrees
+        want_sin = key == "sin"
+        r = decimal.Decimal(math.asin(float(yd)) if want_sin else math.acos(float(yd)))
+        for _ in range(2):
+            f = model.true_trig(r, want_sin)
+            slope = model.true_trig(r, not want_sin)
+            r = ctx.subtract(r, ctx.divide(ctx.subtract(f, yd), slope if want_sin else -slope))
+        factor = model.DEGREE_FACTOR.fraction()
+        x = ctx.divide(r, ctx.divide(decimal.Decimal(factor.numerator), decimal.Decimal(factor.denominator)))
+        if not want_sin and rng.random() < 0.5:
+            x = -x                               # the cosine is even
+    return format(x, ".24E").replace(".", sep)
+
+
+def telling_angle(rng):
+    """An angle in degrees whose cosine shows which pi the unit reduces with: an odd
+    multiple of 90, whose cosine is tiny and differs from the one pi to the other in
+    the third digit, or an angle from 10^6 degrees up to the unit's range, where the
+    two part further the larger the angle (half of them of 2^60 radians or more)."""
+    kind = rng.randrange(3)
+    if kind == 0:
+        k = 0 if rng.random() < 0.25 else rng.randint(1, 10 ** rng.randint(1, 17))
+        t = str(90 + 180 * k)            # below 2^64: exact
+    elif kind == 1:
+        t = str(rng.randint(66 * 10 ** 18, 528 * 10 ** 18))
+    else:
+        t = str(int(10 ** rng.uniform(6, 20.72)))
+    return rng.choice(["", "-"]) + t
 
 
 TYPED_ON_DIGIT = "0123456789(),*+-./" + "a Z!:;<=>?@[{"
@@ -273,6 +347,16 @@ def generate_sequence(rng, length, sep_state, tracker):
             steps.extend(["display " + big(), "click " + rng.choice(OPERATION_KEYS),
                           "display " + big()])
             step = "click " + rng.choice(["=", "=", "sqr"])
+        elif r < 0.97:
+            # results a few units off the reference show, and those that show the reference
+            if rng.random() < 0.75:
+                key = rng.choice(TRANSCENDENTAL)
+                operand = near_boundary_operand(rng, key, sep)
+            else:
+                key = rng.choice(["cos", "cos", "cos", "sin"])
+                operand = telling_angle(rng)
+            steps.append("display " + operand)
+            step = "click " + key
         else:
             step = "state"
         steps.append(step)
@@ -321,6 +405,7 @@ class Tally:
         self.error_boxes = {}     # error kind -> boxes compared
         self.state_steps = 0
         self.transcendental = 0
+        self.reference = model.RunReference()
 
 
 def _short(v, n=120):
@@ -346,9 +431,9 @@ def compare_step(engine, step, out, tally, record=True):
         tally.comparisons += record
         got = out.get(field)
         if field == "display" and pending is not None:
-            verdict = pending.classify(got)
+            verdict, allowed = tally.reference.judge(pending, got)
             if verdict is None:
-                diffs.append((field, str(pending), got))
+                diffs.append((field, allowed, got))
                 continue
             if verdict != "exact" and record:
                 note = pending.note + (" (%s)" % model.TRUE_PI_NOTE if verdict == "true pi" else "")
@@ -536,6 +621,8 @@ def main():
         "tolerated_examples": tally.tolerated_examples,
         "mended_conversions": tally.mended,
         "transcendental_results": tally.transcendental,
+        "reference": tally.reference.name(),
+        "reference_decided_by": tally.reference.decided_by,
         "state_steps": tally.state_steps,
         "error_boxes": tally.error_boxes,
         "seconds": round(played, 1),
@@ -549,6 +636,9 @@ def main():
               json.dumps(tally.tolerated, sort_keys=True), tally.mended, played))
     print("state steps %d; cos/sin/ln/log results %d; error boxes %s" % (
         tally.state_steps, tally.transcendental, json.dumps(tally.error_boxes, sort_keys=True)))
+    print("cos/sin reference of the run: %s%s" % (
+        tally.reference.name(),
+        " (decided by %s)" % tally.reference.decided_by if tally.reference.decided_by else ""))
     for ex in tally.tolerated_examples:
         if ex[0].endswith("(%s)" % model.TRUE_PI_NOTE):
             print("accepted only by the true function's reference: %s" % (ex,))

@@ -11,9 +11,11 @@ down to 2^-16445, largest finite (2 - 2^-63) * 2^16383).
 
 The transcendental keys ("cos", "sin", "ln", "log") run on x87 instructions
 whose last bits are the processor's own.  For those the model computes its
-references with `decimal` at 110 digits and answers with the few display texts
-the processor may show: those of the unit's own recipe and, for the cosine and
-sine, those of the true function (see `Expected`), never a value between them.
+references with `decimal` at 110 digits and answers with the display texts of
+the extended values within the instruction's documented error bound of them:
+of the unit's own recipe and, for the cosine and sine, of the true function
+(see `Expected`), never a value between them.  A run takes one of the two
+(see `RunReference`).
 
 Run `model.py --selftest` to replay the documented examples against the model.
 """
@@ -507,17 +509,70 @@ def _trig(r, want_sin, pi):
     return y if sgn > 0 else -y
 
 
-class Candidate:
-    """The display texts of one reference value of a result whose last bits the
-    unit decides: the value give or take `LAST_BITS`, shown with 15 digits.
-    That is one text, or two neighbouring ones where those last bits straddle a
-    rounding boundary of the shown digits; nothing between two references."""
+# The instructions' documented accuracy (Intel 64 and IA-32 Architectures Software
+# Developer's Manual, Vol. 1, 8.3.10 "Transcendental Instruction Accuracy"). With f the
+# exact function value and 2^k <= |f| < 2^(k+1), one unit in the last place is 2^(k-63),
+# and in round to nearest the result lies
+# - less than 1 unit from f for FSIN and FCOS, where f is the function of the argument as
+#   the unit reduces it: the bound holds "only when these instructions are applied to
+#   reduced argument", reduced with the 66-bit Pi of 8.3.8 "Pi";
+# - within 1.35 units of f for FYL2X when the multiplier y is not 1 (here it is ln 2 or
+#   log10 2 as FLDLN2 and FLDLG2 load them, rounded to nearest), f being y * log2 x.
+# The references below are computed to 110 digits, far closer to f than any bound here.
+TRIG_BOUND = Fraction(1)
+FYL2X_BOUND = Fraction(135, 100)
 
-    def __init__(self, value, sep):
-        rel = abs(value) * LAST_BITS
-        lo = number_to_text(from_fraction(_dec_fraction(value - rel)), sep)
-        hi = number_to_text(from_fraction(_dec_fraction(value + rel)), sep)
-        self.texts = [lo] if lo == hi else [lo, hi]
+
+def _binade(q):
+    """k with 2^k <= q < 2^(k+1), for a positive Fraction."""
+    k = q.numerator.bit_length() - q.denominator.bit_length()
+    if q < Fraction(2) ** k:
+        k -= 1
+    return k
+
+
+def values_within(f, bound):
+    """Every extended value within `bound` units in the last place of f (a non-zero
+    Fraction), as the manual measures units: those of f's own binade."""
+    a = abs(f)
+    k = _binade(a)
+    unit = Fraction(2) ** max(k - 63, DENORMAL_QUANTUM)
+    # The binade below is twice as fine; the representable ones are kept.
+    fine = Fraction(2) ** max(k - 64, DENORMAL_QUANTUM)
+    # The ends count: where f lies exactly `bound` units from a value, its 110 digits
+    # cannot tell it from one a hair nearer (the sine of a tiny angle is the angle).
+    lo, hi = a - bound * unit, a + bound * unit
+    found = []
+    j = math.ceil(lo / fine)
+    while j * fine <= hi:
+        v = j * fine
+        if v > 0:
+            e = from_fraction(v)
+            if e.fraction() == v:
+                found.append(e.negated() if f < 0 else e)
+        j += 1
+    return found
+
+
+def true_trig(r, want_sin):
+    """sin r or cos r (r a Decimal, in radians) to the references' 110 digits."""
+    with decimal.localcontext(_D):
+        return _trig(r, want_sin, PI)
+
+
+class Candidate:
+    """The results one reference allows: every extended value within the instruction's
+    bound of the reference value, and their display texts. That is one text, or two
+    neighbouring ones where the bound straddles a rounding boundary of the 15 shown
+    digits."""
+
+    def __init__(self, value, bound, sep):
+        self.values = values_within(Fraction(value), bound)
+        self.texts = []
+        for v in self.values:
+            t = number_to_text(v, sep)
+            if t not in self.texts:
+                self.texts.append(t)
 
     def single(self):
         return len(self.texts) == 1
@@ -533,22 +588,23 @@ class Candidate:
 TRUE_PI_NOTE = ("true pi: a unit, or an emulation of one, that reduces the angle with pi "
                 "to more than the 66 bits documented for Intel's x87")
 
+REFERENCE_NAMES = {"unit": "the unit's 66-bit pi", "true": "the true pi"}
+
 
 class Expected:
     """A result of an x87 transcendental instruction, by its two references.
 
     `unit` is what the instruction computes by its documented recipe (for the
     cosine and sine: the operand reduced with the unit's 66-bit pi); `true` is
-    the true function, correctly rounded (the reduction with the true pi).  The
-    program's text must be one of theirs.  A text of `unit` is "exact" when
-    `unit` has one text, else "tolerated" (the last bits straddle a rounding
-    boundary); a text only `true` has is "true pi", counted apart, so that a
-    run on a processor that gives it shows it."""
+    the true function (the reduction with the true pi), each within the
+    instruction's documented bound.  A run's results all come from one of them
+    (see RunReference); the logarithms have one reference, both alike."""
 
-    def __init__(self, unit, true, note):
+    def __init__(self, unit, true, note, operand=None):
         self.unit = unit
         self.true = true
         self.note = note
+        self.operand = operand
 
     def exact(self):
         return self.unit.single() and self.true.texts == self.unit.texts
@@ -556,23 +612,58 @@ class Expected:
     def text(self):
         return self.unit.texts[0]
 
-    def classify(self, text):
-        """"exact", "tolerated", "true pi", or None when it is neither's."""
-        if text in self.unit:
-            return "exact" if self.unit.single() else "tolerated"
-        if text in self.true:
-            return "true pi"
-        return None
+    def candidate(self, name):
+        return self.unit if name == "unit" else self.true
 
-    def __str__(self):
+    def references_of(self, text):
+        """The names of the references that allow the text."""
+        return {name for name in ("unit", "true") if text in self.candidate(name)}
+
+    def describe(self, names=("unit", "true")):
         if self.true.texts == self.unit.texts:
             return str(self.unit)
-        return "%s (the unit's pi) or %s (true pi)" % (self.unit, self.true)
+        parts = ["%s (%s)" % (self.candidate(n), REFERENCE_NAMES[n]) for n in ("unit", "true") if n in names]
+        return " or ".join(parts)
+
+    def __str__(self):
+        return self.describe()
 
 
-# The unit's own error on the reduced argument (under one unit in the last place of the
-# 64-bit significand, by Intel's account), with room: four units and then some.
-LAST_BITS = decimal.Decimal(2) ** -60
+class RunReference:
+    """The one reference that all "cos" and "sin" results of a run come from.
+
+    A processor reduces with its own pi, always the same one, so a run may not
+    show one result by the unit's pi and another by the true pi.  The first
+    result that only one reference allows decides; every later one must be
+    that reference's."""
+
+    def __init__(self):
+        self.possible = {"unit", "true"}
+        self.decided_by = None
+
+    def name(self):
+        if len(self.possible) == 2:
+            return "undecided"
+        return REFERENCE_NAMES[next(iter(self.possible))]
+
+    def judge(self, expected, text):
+        """(verdict, None) with verdict "exact", "tolerated" or "true pi"; or
+        (None, what the run allowed) when the text is not the run's reference's."""
+        refs = expected.references_of(text)
+        allowed = refs & self.possible
+        if not allowed:
+            if refs:
+                return None, ("%s by %s, this run's reference; %s is %s's (the run mixes the two;"
+                              " decided by %s)"
+                              % (expected.candidate(next(iter(self.possible))), self.name(), text,
+                                 REFERENCE_NAMES[next(iter(refs))], self.decided_by))
+            return None, expected.describe(self.possible)
+        if allowed != self.possible:
+            self.possible = allowed
+            self.decided_by = "%s of %r shown as %s" % (expected.note, expected.operand, text)
+        if "unit" not in allowed:
+            return "true pi", None
+        return ("exact" if expected.unit.single() else "tolerated"), None
 
 
 def trig_key(x, want_sin, sep):
@@ -619,8 +710,8 @@ def _trig_key(x, want_sin, sep):
     if r.is_zero():
         return number_to_text(r if want_sin else Ext(0, 1 << 63, -63), sep)
     rd = _ext_decimal(r)
-    return Expected(Candidate(_trig(rd, want_sin, PI66), sep), Candidate(_trig(rd, want_sin, PI), sep),
-                    "sin" if want_sin else "cos")
+    return Expected(Candidate(_trig(rd, want_sin, PI66), TRIG_BOUND, sep),
+                    Candidate(_trig(rd, want_sin, PI), TRIG_BOUND, sep), "sin" if want_sin else "cos")
 
 
 def log_key(x, decimal_log, sep):
@@ -642,7 +733,7 @@ def _log_key(x, decimal_log, sep):
     y = _D.multiply(c, log2)
     if y == 0:
         return "0"
-    candidate = Candidate(y, sep)
+    candidate = Candidate(y, FYL2X_BOUND, sep)
     return Expected(candidate, candidate, "log" if decimal_log else "ln")
 
 
@@ -796,7 +887,9 @@ class Engine:
         self.transcendental += 1
         if isinstance(e, str):
             self.display = e
-        elif e.exact():
+            return
+        e.operand = self.display
+        if e.exact():
             self.display = e.text()
         else:
             self.pending = e
@@ -1132,10 +1225,53 @@ def _selftest():
     cos90 = trig_key(val(90), False, sep)
     check("cos 90 candidates", (cos90.unit.texts, cos90.true.texts), ([by_unit], [by_true]))
     check("cos 90 takes either reference and nothing between",
-          [cos90.classify(t) for t in (by_unit, by_true, "-2,6020852139652E-20", "0")],
+          [RunReference().judge(cos90, t)[0] for t in (by_unit, by_true, "-2,6020852139652E-20", "0")],
           ["exact", "true pi", None, None])
     e, shown = run(["display 90", "click cos"])
     check("cos 90 shows the unit's", shown[-1][0], by_unit)
+
+    # One reference a run: once cos 90 has shown the unit's pi, a huge angle's cosine by
+    # the true pi is refused, and the other way round.
+    huge = trig_key(ttn("4E20"), False, sep)
+    check("4E20 tells the references apart", set(huge.unit.texts) & set(huge.true.texts), set())
+    for first, then, name in [(by_unit, huge.true.texts[0], "unit"), (by_true, huge.unit.texts[0], "true")]:
+        run_ref = RunReference()
+        cos90.operand = "90"
+        check("cos 90 decides the run (%s)" % name, run_ref.judge(cos90, first)[0] is not None, True)
+        check("decided: %s" % name, run_ref.possible, {name})
+        verdict, why = run_ref.judge(huge, then)
+        check("the other reference refused (%s)" % name, verdict, None)
+        check("the refusal names the deciding result (%s)" % name, "cos of '90'" in (why or ""), True)
+    run_ref = RunReference()
+    check("undecided by a text both allow", (run_ref.judge(trig_key(val(60), False, sep), "0,5")[0],
+                                             run_ref.possible), ("exact", {"unit", "true"}))
+
+    # The documented bounds, in units of f's last place: FYL2X within 1.35, so ln 2 (the
+    # multiplier itself, log2 2 being 1) allows the constant and its two neighbours; the
+    # trigonometric instructions less than 1 unit.
+    c_ln2 = from_fraction(_dec_fraction(LN2))
+    u = Fraction(2) ** (c_ln2.exp)
+    check("ln 2 allows three values", [v.hex() for v in log_key(val(2), False, sep).unit.values],
+          [from_fraction(c_ln2.fraction() + d * u).hex() for d in (-1, 0, 1)])
+    check("half-way between two values, 1.35 units reach no third",
+          len(values_within(c_ln2.fraction() + u / 2, FYL2X_BOUND)), 2)
+    check("under 1 unit: the two neighbours", len(values_within(c_ln2.fraction() + u / 3, TRIG_BOUND)), 2)
+    # Where the bound straddles a rounding boundary of the 15 digits, both texts; where it
+    # does not, one. B is where "1,23456789012345" turns into "1,23456789012346" (the
+    # 18-digit rounding comes first); g is the last extended value below it.
+    b = Fraction("1.234567890123454995")
+    ub = Fraction(2) ** (_binade(b) - 63)
+    g = (b // ub) * ub
+    check("boundary", (ntt(from_fraction(g)), ntt(from_fraction(g + ub))),
+          ("1,23456789012345", "1,23456789012346"))
+    for at, bound, texts in [(Fraction(1, 2), TRIG_BOUND, 2), (Fraction(-1, 2), TRIG_BOUND, 1),
+                             (Fraction(3, 2), TRIG_BOUND, 1), (Fraction(5, 4), FYL2X_BOUND, 2),
+                             (Fraction(3, 2), FYL2X_BOUND, 1), (Fraction(-1, 4), FYL2X_BOUND, 2),
+                             (Fraction(-1, 2), FYL2X_BOUND, 1)]:
+        f = g + at * ub
+        got = Candidate(_D.divide(decimal.Decimal(f.numerator), decimal.Decimal(f.denominator)),
+                        bound, sep).texts
+        check("texts at g + %s units, bound %s" % (at, bound), len(got), texts)
 
     # Memory.
     e, shown = run(["click MR"])

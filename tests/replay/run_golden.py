@@ -8,7 +8,8 @@
 The transcript must equal EXPECTED byte for byte, with one exception: a display whose
 last digits the processor decides (a "cos", "sin", "ln" or "log" result, for which the
 engine model of tests/differential has two references) may differ from the golden's, as
-long as it is one of the texts the model allows and nothing else on its line differs. On a mismatch the
+long as it is one of the texts the model allows, all such displays of the run come from
+one reference, and nothing else on its line differs. On a mismatch the
 unified diff is printed. The tool runs headless under the C locale, so a script starts with the full stop
 as decimal separator and says `separator ,` where it wants the comma. A malformed script
 is checked by its exit code and a text that its standard error must contain.
@@ -32,12 +33,14 @@ def script_steps(path):
 
 def processor_bits_only(script, expected, actual):
     """Whether every differing line differs only in a display the model can only bound
-    and the program's display lies within the bounds; notes on those lines."""
+    and the program's display lies within the bounds, all of the run's such displays
+    from one reference; notes on the differing lines."""
     expected_lines = expected.splitlines()
     actual_lines = actual.splitlines()
     if len(expected_lines) != len(actual_lines):
         return False, []
     engine = model.Engine()
+    reference = model.RunReference()
     notes = []
     for step, want, got in zip(script_steps(script), expected_lines, actual_lines):
         try:
@@ -46,13 +49,15 @@ def processor_bits_only(script, expected, actual):
         except ValueError:
             pending = None
         want_out = json.loads(want)
+        got_out = json.loads(got)
+        verdict, allowed = (None, None) if pending is None else reference.judge(pending, got_out["display"])
+        if pending is not None and verdict is None:
+            return False, ["refused %s: %s, not %s" % (step, got_out["display"], allowed)]
         if want != got:
-            got_out = json.loads(got)
             differing = {k for k in want_out.keys() | got_out.keys() if want_out.get(k) != got_out.get(k)}
-            verdict = None if pending is None else pending.classify(got_out["display"])
-            if pending is None or pending.exact() or differing != {"display"} or verdict is None:
+            if pending is None or pending.exact() or differing != {"display"}:
                 return False, []
-            notes.append("%s: %s where the golden has %s (%s)"
+            notes.append("accepted %s: %s where the golden has %s (%s)"
                          % (step, got_out["display"], want_out["display"],
                             model.TRUE_PI_NOTE if verdict == "true pi" else "the processor's last digits"))
         engine.adopt(want_out)
@@ -84,7 +89,7 @@ def main():
         ok = False
     tolerated, notes = (False, []) if actual == expected else processor_bits_only(args.script, expected, actual)
     for note in notes:
-        print("accepted " + note)
+        print(note)
     if actual != expected and not tolerated:
         print(f"transcript differs from {os.path.basename(args.expected)}:")
         sys.stdout.writelines(difflib.unified_diff(
