@@ -21,13 +21,13 @@ and KDE's KWin, each without a screen and started and ended by the check.
         natively on Wayland, the window is drawn (the silver keypad, at its designed size,
         is found in the compositor's picture, the display field empty), and "5" typed on
         the keyboard goes through the compositor to the focused key "1" and appears in
-        the display field. The credit dialog, opened from the window's menu, is of a
-        fixed size; where the compositor offers to draw the frames (KWin), the window and
-        the dialog both get its frame. Where it does not (mutter), the dialog draws its
-        own instead of Qt's: read from the pixels, a border round it and a title bar that
-        shows the whole title, centred, and a close box, and no minimise or maximise
-        button; pressed on, the bar asks the compositor to move the dialog, and the close
-        box closes it. The same for the error box, "/" and "=" clicked on an empty display.
+        the display field as "5" clicked on the keypad does. The credit dialog, opened
+        from the window's menu, is of a fixed size; where the compositor offers to draw
+        the frames (KWin), the window and the dialog both get its frame. Where it does not
+        (mutter), the dialog draws its own instead of Qt's: read from the pixels, a border
+        round it and a title bar that shows the whole title, centred, and a close box, and
+        no minimise or maximise button; pressed on, the bar asks the compositor to move
+        the dialog, and the close box closes it. The same for the error box, "/" and "=" clicked on an empty display.
 
     wayland_check.py xwayland KALKULATOR mutter|kwin TRAP
         A Wayland session that offers an X server (Xwayland, as GNOME's and Plasma's do,
@@ -499,18 +499,19 @@ def check_drawn(program, name, form):
                 image = x.screenshot(os.path.join(scratch, "field.png"), field[2], field[3], field[0], field[1])
                 if len(set(image.pixels)) != 1:
                     fail("the display field is not empty at start")
+
+                def click_key(caption):
+                    key = next(n for n, c in controls.items() if c["class"] == "TButton" and c["caption"] == caption)
+                    rect = desktop_check.client_rect(controls, key)
+                    x.click(origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2)
+
                 # Without a window manager the X keyboard focus follows the pointer: put it
                 # on the compositor's output, away from the window.
                 xserver.run(["xdotool", "mousemove", "790", "590"], x.env)
                 x.type("5")
-
-                def typed():
-                    after = x.screenshot(os.path.join(scratch, "after.png"), field[2], field[3], field[0], field[1])
-                    ratio, _, _ = desktop_check.text_contrast(after.pixels)
-                    return ratio if ratio >= 4.5 else None
-                ratio = wait_until("the typed \"5\" to appear in the display field", typed)
+                ratio = desktop_check.check_typed_digit(x, scratch, field, click_key, name)
                 print(f"{name}: \"5\" typed through the compositor shows in the display field "
-                      f"(contrast {ratio:.1f}:1)", flush=True)
+                      f"(contrast {ratio:.1f}:1), as \"5\" clicked shows", flush=True)
 
                 title = os.path.basename(program)
 
@@ -520,11 +521,6 @@ def check_drawn(program, name, form):
                                 x.env)
                     time.sleep(0.5)  # the menu opens
                     xserver.run(["xdotool", "key", "Down", "Return"], x.env)
-
-                def click_key(caption):
-                    key = next(n for n, c in controls.items() if c["class"] == "TButton" and c["caption"] == caption)
-                    rect = desktop_check.client_rect(controls, key)
-                    x.click(origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2)
 
                 def field_empty():
                     image = x.screenshot(os.path.join(scratch, "field.png"), field[2], field[3], field[0], field[1])
