@@ -13,8 +13,9 @@ and KDE's KWin, each without a screen and started and ended by the check.
         interface closes the window). Every time the compositor's close request reaches
         the program and the program ends within 10 seconds with exit code 0: not one
         hangs. Qt's Wayland client hangs in the display connection's teardown only now
-        and then, so one more close runs with the library TRAP preloaded, in which that
-        teardown never ends: the program must end all the same, without it.
+        and then, so one more close runs with the library TRAP preloaded (and found
+        loaded), in which that teardown never ends: the program must end all the same,
+        without it.
 
     wayland_check.py drawn KALKULATOR mutter|kwin FORM
         The compositor runs nested, its output a window on an Xvfb of the check's own:
@@ -35,7 +36,8 @@ and KDE's KWin, each without a screen and started and ended by the check.
         no Wayland connection, and its window is on the X display, framed by the
         compositor's window manager, 519,36 and 260x297 (or just large enough for the
         controls) with the frame; closing it through the window manager ends it with
-        exit code 0, with TRAP preloaded (X11's teardown never ends either). Started
+        exit code 0, with TRAP preloaded and found loaded (X11's teardown never ends
+        either). Started
         again with QT_QPA_PLATFORM=wayland, the program runs natively on Wayland.
 
 The session buses are the compositors' own; the D-Bus calls need Debian's python3-dbus,
@@ -153,6 +155,19 @@ def protocol(calculator):
     return calculator.error_text()
 
 
+def expect_preloaded(calculator, library):
+    """The running program has `library` mapped, as LD_PRELOAD asked: a preload that the
+    dynamic loader could not load (it says so and goes on without it) would leave the
+    trapped close testing nothing."""
+    real = os.path.realpath(library)
+    with open(f"/proc/{calculator.pid}/maps", encoding="utf-8", errors="replace") as maps:
+        mapped = {fields[5] for fields in (line.split(maxsplit=5) for line in maps) if len(fields) == 6}
+    if real not in {path.strip() for path in mapped}:
+        said = [line for line in calculator.error_text().splitlines() if "LD_PRELOAD" in line]
+        fail(f"the teardown trap {real} is not loaded into the program{': ' + said[0] if said else ''}")
+    print(f"the teardown trap is loaded into the program (pid {calculator.pid})", flush=True)
+
+
 def check_native(program, name, closes, trap):
     closes = int(closes)
     with start_compositor(name) as compositor, tempfile.TemporaryDirectory() as scratch:
@@ -172,6 +187,8 @@ def check_native(program, name, closes, trap):
                         re.search(r"-> xdg_surface@\d+\.ack_configure", text) and \
                         re.search(r"xdg_toplevel@\d+\.configure\(\d+, \d+", text)
                 wait_until(f"the window to be configured and drawn (start {attempt})", drawn)
+                if trapped:
+                    expect_preloaded(calculator, trap)
                 if attempt == 1:
                     text = protocol(calculator)
                     titles = re.findall(r'-> xdg_toplevel@\d+\.set_title\("([^"]*)"\)', text)
@@ -237,6 +254,7 @@ def check_xwayland(program, name, trap):
             if re.search(r"wl_display@\d+", calculator.error_text()):
                 fail("the program opened a Wayland connection although the session offers an X server")
             print(f"{name} with Xwayland: the window {window} is on the X display {env['DISPLAY']}", flush=True)
+            expect_preloaded(calculator, trap)
 
             def placed():
                 extents = frame_extents(window, env)
