@@ -52,9 +52,10 @@ KEY_WORDS = {
     "click": ("{key} push button",),
     # Orca echoes the Enter key typed
     "enter": ("return",),
-    # Tab into the display field selects its text, which Orca reads as it is selected,
+    # Shift+Tab into the display field: Orca echoes the Shift key where it learns of it
+    # before the Tab (on a busy machine), and reads the field's text as Tab selects it,
     # before it names the field
-    "tab": ("{text}", "selected"),
+    "shift+tab": ("left shift", "{text}", "selected"),
     # in the focused display field Orca reads the character at the text cursor: at the
     # end of the text there is none
     "caret": ("blank",),
@@ -282,7 +283,7 @@ def check_tab_into_display(c):
     c.type_keys("shift+Tab")  # the display comes before the first key
     expected = ["display text", "42 selected"]
     heard = c.wait_for("Tab into the display", *expected)
-    c.said_only("Tab into the display", heard, expected, own_words("tab", text="42"))
+    c.said_only("Tab into the display", heard, expected, own_words("shift+tab", text="42"))
 
 
 def check_keys_while_display_focused(c):
