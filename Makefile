@@ -145,7 +145,10 @@ windows: deps-windows
 	    -DKALKULATOR_CORE_ONLY=OFF -DKALKULATOR_TESTS=ON $(CMAKE_ARGS)
 	cmake --build $(WINDOWS_BUILD)
 
-# The numeric core alone for Windows, with its tests (no Qt needed): what CI runs under Wine.
+# The numeric core alone for Windows, with its tests (no Qt for Windows needed): a first look
+# on a machine without it. `make test` runs these under Wine, but counts such a build as
+# incomplete (windows.build_present: skipped on a developer's machine, failed in CI, which
+# runs `make windows`).
 windows-core: deps-windows
 	cmake -S . -B $(WINDOWS_BUILD) -G $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/windows/mingw-w64.cmake \
 	    -DKALKULATOR_CORE_ONLY=ON -DKALKULATOR_TESTS=ON $(CMAKE_ARGS)

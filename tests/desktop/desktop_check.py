@@ -29,8 +29,9 @@ GTK theme, and natively on Wayland under weston.
 
     desktop_check.py wayland KALKULATOR FORM
         Under weston's headless backend the window says title "Kalkulator" and app_id
-        "kalkulator" and is drawn; under weston's X11 backend on an Xvfb a key typed
-        through the compositor reaches the calculator; SIGTERM ends it with code 0.
+        "kalkulator" and is drawn; under weston's X11 backend on an Xvfb "5" typed
+        through the compositor reaches the calculator and shows in the display field as
+        "5" clicked on the keypad does; SIGTERM ends it with code 0.
 
 When a tool or package the check needs cannot be had: skipped (exit code 77), or failed
 where CI is set.
@@ -205,6 +206,37 @@ def text_contrast(pixels):
         return 1.0, background, None
     text = glyph[int(GLYPH_SHARE * len(glyph))]
     return contrast(text, background), background, text
+
+
+def check_typed_digit(x, scratch, field, click_key, where):
+    """After "5" was typed, the display field (`field`: left, top, width and height on the X
+    screen) shows a text, and that text is the digit typed: the field looks, pixel for
+    pixel, as it does with "5" clicked on the keypad once "C" has emptied it (the mouse
+    path, which the keyboard's does not share). `click_key(caption)` clicks a key. Gives
+    the contrast of the typed text."""
+    left, top, width, height = field
+
+    def picture(name):
+        return x.screenshot(os.path.join(scratch, name), width, height, left, top)
+
+    def typed():
+        image = picture("typed.png")
+        ratio, _, _ = text_contrast(image.pixels)
+        return (image, ratio) if ratio >= 4.5 else None
+    typed_image, ratio = wait_until(f"{where}: the typed \"5\" to appear in the display field", typed)
+    click_key("C")
+    wait_until(f"{where}: \"C\" to empty the display field", lambda: len(set(picture("empty.png").pixels)) == 1)
+    click_key("5")
+    clicked = [None]
+
+    def alike():
+        clicked[0] = picture("clicked.png")
+        return clicked[0].pixels == typed_image.pixels
+    if not xserver.poll(alike):
+        differing = sum(1 for a, b in zip(typed_image.pixels, clicked[0].pixels) if a != b)
+        fail(f"{where}: the display field after \"5\" typed differs in {differing} of {width * height} pixels "
+             "from what it shows with \"5\" clicked: another text was typed")
+    return ratio
 
 
 def read_form(path):
@@ -587,13 +619,14 @@ def check_wayland(program, form):
             run(["xdotool", "mousemove", "300", "300"], x.env)
             x.type("5")
 
-            def typed():
-                after = x.screenshot(os.path.join(scratch, "after.png"), *field)
-                ratio, _, _ = text_contrast(after.pixels)
-                return ratio if ratio >= 4.5 else None
-            ratio = wait_until("the typed \"5\" to appear in the display field", typed, timeout=10)
+            def click_key(caption):
+                key = next(n for n, c in controls.items() if c["class"] == "TButton" and c["caption"] == caption)
+                key_left, key_top, key_width, key_height = client_rect(controls, key)
+                x.click(key_left + key_width // 2, key_top + key_height // 2)
+            ratio = check_typed_digit(x, scratch, (field[2], field[3], field[0], field[1]), click_key,
+                                      "Wayland (weston on X11)")
             print(f"Wayland (weston on X11): \"5\" typed through the compositor shows in the display field "
-                  f"(contrast {ratio:.1f}:1)")
+                  f"(contrast {ratio:.1f}:1), as \"5\" clicked shows")
             calculator.send_signal(signal.SIGTERM)
             expect_exit(calculator, 0, "Wayland, SIGTERM")
         finally:

@@ -13,21 +13,22 @@ and KDE's KWin, each without a screen and started and ended by the check.
         interface closes the window). Every time the compositor's close request reaches
         the program and the program ends within 10 seconds with exit code 0: not one
         hangs. Qt's Wayland client hangs in the display connection's teardown only now
-        and then, so one more close runs with the library TRAP preloaded, in which that
-        teardown never ends: the program must end all the same, without it.
+        and then, so one more close runs with the library TRAP preloaded (and found
+        loaded), in which that teardown never ends: the program must end all the same,
+        without it.
 
     wayland_check.py drawn KALKULATOR mutter|kwin FORM
         The compositor runs nested, its output a window on an Xvfb of the check's own:
         natively on Wayland, the window is drawn (the silver keypad, at its designed size,
         is found in the compositor's picture, the display field empty), and "5" typed on
         the keyboard goes through the compositor to the focused key "1" and appears in
-        the display field. The credit dialog, opened from the window's menu, is of a
-        fixed size; where the compositor offers to draw the frames (KWin), the window and
-        the dialog both get its frame. Where it does not (mutter), the dialog draws its
-        own instead of Qt's: read from the pixels, a border round it and a title bar that
-        shows the whole title, centred, and a close box, and no minimise or maximise
-        button; pressed on, the bar asks the compositor to move the dialog, and the close
-        box closes it. The same for the error box, "/" and "=" clicked on an empty display.
+        the display field as "5" clicked on the keypad does. The credit dialog, opened
+        from the window's menu, is of a fixed size; where the compositor offers to draw
+        the frames (KWin), the window and the dialog both get its frame. Where it does not
+        (mutter), the dialog draws its own instead of Qt's: read from the pixels, a border
+        round it and a title bar that shows the whole title, centred, and a close box, and
+        no minimise or maximise button; pressed on, the bar asks the compositor to move
+        the dialog, and the close box closes it. The same for the error box, "/" and "=" clicked on an empty display.
 
     wayland_check.py xwayland KALKULATOR mutter|kwin TRAP
         A Wayland session that offers an X server (Xwayland, as GNOME's and Plasma's do,
@@ -35,7 +36,8 @@ and KDE's KWin, each without a screen and started and ended by the check.
         no Wayland connection, and its window is on the X display, framed by the
         compositor's window manager, 519,36 and 260x297 (or just large enough for the
         controls) with the frame; closing it through the window manager ends it with
-        exit code 0, with TRAP preloaded (X11's teardown never ends either). Started
+        exit code 0, with TRAP preloaded and found loaded (X11's teardown never ends
+        either). Started
         again with QT_QPA_PLATFORM=wayland, the program runs natively on Wayland.
 
 The session buses are the compositors' own; the D-Bus calls need Debian's python3-dbus,
@@ -153,6 +155,19 @@ def protocol(calculator):
     return calculator.error_text()
 
 
+def expect_preloaded(calculator, library):
+    """The running program has `library` mapped, as LD_PRELOAD asked: a preload that the
+    dynamic loader could not load (it says so and goes on without it) would leave the
+    trapped close testing nothing."""
+    real = os.path.realpath(library)
+    with open(f"/proc/{calculator.pid}/maps", encoding="utf-8", errors="replace") as maps:
+        mapped = {fields[5] for fields in (line.split(maxsplit=5) for line in maps) if len(fields) == 6}
+    if real not in {path.strip() for path in mapped}:
+        said = [line for line in calculator.error_text().splitlines() if "LD_PRELOAD" in line]
+        fail(f"the teardown trap {real} is not loaded into the program{': ' + said[0] if said else ''}")
+    print(f"the teardown trap is loaded into the program (pid {calculator.pid})", flush=True)
+
+
 def check_native(program, name, closes, trap):
     closes = int(closes)
     with start_compositor(name) as compositor, tempfile.TemporaryDirectory() as scratch:
@@ -172,6 +187,8 @@ def check_native(program, name, closes, trap):
                         re.search(r"-> xdg_surface@\d+\.ack_configure", text) and \
                         re.search(r"xdg_toplevel@\d+\.configure\(\d+, \d+", text)
                 wait_until(f"the window to be configured and drawn (start {attempt})", drawn)
+                if trapped:
+                    expect_preloaded(calculator, trap)
                 if attempt == 1:
                     text = protocol(calculator)
                     titles = re.findall(r'-> xdg_toplevel@\d+\.set_title\("([^"]*)"\)', text)
@@ -237,6 +254,7 @@ def check_xwayland(program, name, trap):
             if re.search(r"wl_display@\d+", calculator.error_text()):
                 fail("the program opened a Wayland connection although the session offers an X server")
             print(f"{name} with Xwayland: the window {window} is on the X display {env['DISPLAY']}", flush=True)
+            expect_preloaded(calculator, trap)
 
             def placed():
                 extents = frame_extents(window, env)
@@ -499,18 +517,19 @@ def check_drawn(program, name, form):
                 image = x.screenshot(os.path.join(scratch, "field.png"), field[2], field[3], field[0], field[1])
                 if len(set(image.pixels)) != 1:
                     fail("the display field is not empty at start")
+
+                def click_key(caption):
+                    key = next(n for n, c in controls.items() if c["class"] == "TButton" and c["caption"] == caption)
+                    rect = desktop_check.client_rect(controls, key)
+                    x.click(origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2)
+
                 # Without a window manager the X keyboard focus follows the pointer: put it
                 # on the compositor's output, away from the window.
                 xserver.run(["xdotool", "mousemove", "790", "590"], x.env)
                 x.type("5")
-
-                def typed():
-                    after = x.screenshot(os.path.join(scratch, "after.png"), field[2], field[3], field[0], field[1])
-                    ratio, _, _ = desktop_check.text_contrast(after.pixels)
-                    return ratio if ratio >= 4.5 else None
-                ratio = wait_until("the typed \"5\" to appear in the display field", typed)
+                ratio = desktop_check.check_typed_digit(x, scratch, field, click_key, name)
                 print(f"{name}: \"5\" typed through the compositor shows in the display field "
-                      f"(contrast {ratio:.1f}:1)", flush=True)
+                      f"(contrast {ratio:.1f}:1), as \"5\" clicked shows", flush=True)
 
                 title = os.path.basename(program)
 
@@ -520,11 +539,6 @@ def check_drawn(program, name, form):
                                 x.env)
                     time.sleep(0.5)  # the menu opens
                     xserver.run(["xdotool", "key", "Down", "Return"], x.env)
-
-                def click_key(caption):
-                    key = next(n for n, c in controls.items() if c["class"] == "TButton" and c["caption"] == caption)
-                    rect = desktop_check.client_rect(controls, key)
-                    x.click(origin[0] + rect[0] + rect[2] // 2, origin[1] + rect[1] + rect[3] // 2)
 
                 def field_empty():
                     image = x.screenshot(os.path.join(scratch, "field.png"), field[2], field[3], field[0], field[1])

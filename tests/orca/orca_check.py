@@ -9,7 +9,9 @@ In a session of its own (orca_session.py: Xvfb, private buses, speech-dispatcher
 into a file, Orca with settings of its own), the program is worked by mouse and by
 keyboard, and what Orca says is read from that file, utterance by utterance. For each
 step the check waits (bounded, polling) for the utterances it expects, then for Orca to
-fall silent, and checks what was said and how often:
+fall silent, and checks that nothing else was said in between: only the step's own
+words, each once and in order, and of Orca's own words only those that the step's key
+brings (KEY_WORDS):
 
 - each result, and each emptied display, is said as the number or "empty" alone, once,
   with no role word before it, for repeated "=" and for the same value twice running;
@@ -18,8 +20,9 @@ fall silent, and checks what was said and how often:
 - the error box is said once: its title, then its message, once, with the quoted empty
   text said as "empty text";
 - Tab into the display says the whole number in it;
-- while the display field itself has the focus, a key pressed through the screen
-  reader's interface is said, and once.
+- while the display field itself has the focus (as the accessibility tree says, and
+  the keys typed reach it), a key pressed through the screen reader's interface is said,
+  and once.
 
 Run it with Debian's /usr/bin/python3, which has the gi module (for pyatspi, with which
 the check finds the keys on the screen and moves the focus as a screen reader's commands
@@ -41,6 +44,26 @@ from unavailable import unavailable  # noqa: E402
 HEARD_TIMEOUT = 30  # seconds for Orca to say what is expected, on a busy machine
 SILENCE = 2.0       # seconds without a new utterance: Orca has said all it had to say
 PRESS = 1.0         # seconds a mouse button is held down in a click
+
+# What Orca says of its own in a step, beside what the program tells it, by what the step
+# does (heard in every run, unless a notice interrupts it before it is spoken):
+KEY_WORDS = {
+    # a key clicked with the mouse takes the focus, which Orca names
+    "click": ("{key} push button",),
+    # Orca echoes the Enter key typed
+    "enter": ("return",),
+    # Shift+Tab into the display field: Orca echoes the Shift key where it learns of it
+    # before the Tab (on a busy machine), and reads the field's text as Tab selects it,
+    # before it names the field
+    "shift+tab": ("left shift", "{text}", "selected"),
+    # in the focused display field Orca reads the character at the text cursor: at the
+    # end of the text there is none
+    "caret": ("blank",),
+}
+
+
+def own_words(kind, **names):
+    return [word.format(**names) for word in KEY_WORDS[kind]]
 
 
 class Failure(Exception):
@@ -100,8 +123,16 @@ class Listener:
                 count, since = len(self.s.said()), time.monotonic()
         return self.heard()
 
-    def said_once(self, what, heard, text):
-        check(heard.count(text) == 1, "%s: expected %r said once; heard %s" % (what, text, heard))
+    def said_only(self, what, heard, expected, own=()):
+        """Between the step's action and Orca's silence nothing was said but `expected`,
+        each once and in this order, and Orca's own words `own` for the step's key, each
+        at most once: no further notice, in any words."""
+        others = [u for u in heard if u not in own]
+        check(others == list(expected),
+              "%s: expected only %s, and of Orca's own words at most %s; heard %s" % (what, list(expected),
+                                                                                     list(own), heard))
+        for word in own:
+            check(heard.count(word) <= 1, "%s: Orca's own %r said more than once; heard %s" % (what, word, heard))
 
     def no_role_words(self, what, heard):
         for utterance in heard:
@@ -126,12 +157,21 @@ class Listener:
             stack.extend(c for c in (acc.getChildAtIndex(i) for i in range(acc.childCount)) if c is not None)
         raise Failure("no key named %r" % name)
 
-    def display_text(self):
+    def display(self):
         for i in range(self.frame().childCount):
             acc = self.frame().getChildAtIndex(i)
             if acc is not None and acc.getRole() == self.pyatspi.ROLE_TEXT:
-                return acc.queryText().getText(0, -1)
+                return acc
         raise Failure("no display field")
+
+    def display_text(self):
+        return self.display().queryText().getText(0, -1)
+
+    def display_focused(self):
+        return self.display().getState().contains(self.pyatspi.STATE_FOCUSED)
+
+    def caret(self):
+        return self.display().queryText().caretOffset
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.s.env, check=True, timeout=20)
@@ -173,7 +213,7 @@ def check_results_by_mouse(c):
         c.step()
         c.click(name)
         heard = c.wait_for("clicking %r" % name, said)
-        c.said_once("clicking %r" % name, heard, said)
+        c.said_only("clicking %r" % name, heard, [said], own_words("click", key=name))
         c.no_role_words("clicking %r" % name, heard)
     check(c.display_text() == "294", "after 7 * 6 = = the display reads %r" % c.display_text())
 
@@ -190,14 +230,14 @@ def check_results_by_keyboard(c):
             c.step()
             c.type_keys("Return")
             heard = c.wait_for("Enter on %r in 2 %s 2 =" % (name, operation), said)
-            c.said_once("Enter on %r in 2 %s 2 =" % (name, operation), heard, said)
+            c.said_only("Enter on %r in 2 %s 2 =" % (name, operation), heard, [said], own_words("enter"))
             c.no_role_words("Enter on %r" % name, heard)
     # Repeated "=": 4 + 2, and again.
     for said in ("6", "8"):
         c.step()
         c.type_keys("Return")
         heard = c.wait_for("Enter on '=' again", said)
-        c.said_once("Enter on '=' again", heard, said)
+        c.said_only("Enter on '=' again", heard, [said], own_words("enter"))
 
 
 def check_memory(c):
@@ -209,9 +249,8 @@ def check_memory(c):
         c.step()
         c.type_keys("Return")
         heard = c.wait_for("Enter on %r" % name, said)
-        c.said_once("Enter on %r" % name, heard, said)
+        c.said_only("Enter on %r" % name, heard, [said], own_words("enter"))
         c.no_role_words("Enter on %r" % name, heard)
-        check(not any("indicator" in u for u in heard), "Enter on %r: heard %s" % (name, heard))
 
 
 def check_error_box(c):
@@ -219,10 +258,9 @@ def check_error_box(c):
     c.step()
     c.click("natural logarithm")
     message = "empty text is not a valid floating point value"
-    heard = c.wait_for("the error box", "alert kalkulator", message, "OK push button")
-    c.said_once("the error box", heard, message)
-    check(not any(re.search(r"valid floating point", u) and u != message for u in heard),
-          "the error box: its message said otherwise as well; heard %s" % heard)
+    expected = ["alert kalkulator", message, "OK push button"]
+    heard = c.wait_for("the error box", *expected)
+    c.said_only("the error box", heard, expected, own_words("click", key="natural logarithm"))
     c.step()
     c.type_keys("Return")  # its OK has the focus
     c.wait_for("the error box closing", "natural logarithm push button")
@@ -243,9 +281,9 @@ def check_tab_into_display(c):
     c.focus("one")
     c.step()
     c.type_keys("shift+Tab")  # the display comes before the first key
-    heard = c.wait_for("Tab into the display", "display text", "42 selected")
-    check(not any(re.fullmatch(r"[0-9] selected", u) for u in heard),
-          "Tab into the display: a piece of the number said; heard %s" % heard)
+    expected = ["display text", "42 selected"]
+    heard = c.wait_for("Tab into the display", *expected)
+    c.said_only("Tab into the display", heard, expected, own_words("shift+tab", text="42"))
 
 
 def check_keys_while_display_focused(c):
@@ -254,32 +292,40 @@ def check_keys_while_display_focused(c):
         for name in ("four", "two"):
             c.press(name)
         c.s.wait_for("42 in the display", lambda: c.display_text() == "42")
-    c.key("one").queryComponent().grabFocus()
+    c.focus("one")
     c.type_keys("shift+Tab")
+    c.s.wait_for("the display field to have the focus after Shift+Tab from 'one'", c.display_focused)
     c.silence("the display focused")
     # While the display has the focus, a key pressed through the screen reader's
     # interface is said once: by the window, as the field says only what is typed into it.
-    # With the text cursor at the end and at the start of the text.
+    # With the text cursor at the end and at the start of the text, where the cursor keys
+    # typed have put it.
     for cursor, name, said in (("End", "three", "423"), ("Home", "plus", "empty"), ("Home", "three", "3")):
         c.type_keys(cursor)
+        at = 0 if cursor == "Home" else len(c.display_text())
+        c.s.wait_for("%s typed into the display to put the text cursor at %d" % (cursor, at), lambda: c.caret() == at)
         c.silence("the cursor moved")
+        check(c.display_focused(), "the display field lost the focus before %r was pressed" % name)
         c.step()
         c.press(name)
         what = "%r pressed while the display has the focus, the cursor at %s" % (name, cursor)
         heard = c.wait_for(what, said)
-        c.said_once(what, heard, said)
+        c.said_only(what, heard, [said], own_words("caret"))
         c.no_role_words(what, heard)
     check(c.display_text() == "3", "the display reads %r" % c.display_text())
     # The same notice twice running is said twice: "C", a digit typed into the display
     # (which the window does not say), "C" again.
-    for typed in ("End", "5"):
+    for typed, reached, result in (("End", lambda: c.caret() == len(c.display_text()), "the text cursor at the end"),
+                                   ("5", lambda: c.display_text() == "5", "the display reading '5'")):
         c.type_keys(typed)
+        c.s.wait_for("%s typed into the display: %s" % (typed, result), reached)
         c.silence("%s typed into the display" % typed)
+        check(c.display_focused(), "the display field lost the focus after %s was typed into it" % typed)
         c.step()
         c.press("clear")
         what = "'clear' pressed after %s typed into the display" % typed
         heard = c.wait_for(what, "empty")
-        c.said_once(what, heard, "empty")
+        c.said_only(what, heard, ["empty"], own_words("caret"))
 
 
 def box_open(c):

@@ -4,6 +4,7 @@
 // of 10 MB: the keys that need a number fail with the right message, the text stays whole,
 // and the window goes on working. How long it takes is measured by bench_huge_input.
 #include "uitest.h"
+#include "unavailable.h"
 
 #include "form/unit1.h"
 
@@ -15,8 +16,6 @@
 #include <QTest>
 
 #include <functional>
-#include <iostream>
-#include <string_view>
 
 namespace {
 
@@ -126,6 +125,30 @@ protected:
     {
         for (const auto &[key, modifiers] : keys)
             QTest::keyClick(form->Edit1, key, modifiers);
+    }
+
+    // `insert` with the cursor at the end of a short text and of a long one that ends
+    // with it: the same text comes of both, and one undo step takes the long one back.
+    void expectInsertedAsOnAShortText(const std::function<void(TEdit *)> &insert)
+    {
+        const QString tail = QStringLiteral("12,5 abc");
+        QString outcome[2];
+        for (int longText = 0; longText < 2; ++longText) {
+            form->Edit1->setText(longText ? prefix + tail : tail);
+            form->Edit1->setFocus();
+            QTest::keyClick(form->Edit1, Qt::Key_End);
+            ASSERT_EQ(form->Edit1->holdsLongText(), bool(longText));
+            insert(form->Edit1);
+            const QString text = form->Edit1->text();
+            ASSERT_TRUE(text.startsWith(longText ? prefix : QString()));
+            outcome[longText] = text.mid(longText ? prefix.size() : 0);
+            if (longText) {
+                QTest::keyClick(form->Edit1, Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(form->Edit1->text(), prefix + tail);
+            }
+        }
+        EXPECT_NE(outcome[0], tail);
+        EXPECT_EQ(outcome[1], outcome[0]);
     }
 };
 
@@ -327,22 +350,18 @@ bool dropText(TEdit *edit, QPoint at, const QString &text)
     return enter.isAccepted() && drop.isAccepted();
 }
 
-// Text that arrives whole: dropped, committed by an input method, or pasted with the
-// middle button. On a long text it goes where it goes on a short one with the same end.
-TEST_F(LongText, DropInputMethodAndMiddleButtonInsertAsOnAShortText)
+// Text that arrives whole: dropped or committed by an input method. On a long text it goes
+// where it goes on a short one with the same end.
+TEST_F(LongText, DropAndInputMethodInsertAsOnAShortText)
 {
-    const bool selectionKept = QGuiApplication::clipboard()->supportsSelection();
-    if (!selectionKept && qEnvironmentVariableIsSet("KALKULATOR_NEED_SELECTION"))
-        FAIL() << "the platform " << QGuiApplication::platformName().toStdString() << " keeps no selection";
     const QPoint nearTheEnd(form->Edit1->width() - 8, form->Edit1->height() / 2);
     const struct
     {
         const char *what;
-        bool needsSelection;
         std::function<void(TEdit *)> insert;
     } cases[] = {
-        {"drop", false, [&](TEdit *edit) { EXPECT_TRUE(dropText(edit, nearTheEnd, QStringLiteral("99"))); }},
-        {"input method commit over the selection", false,
+        {"drop", [&](TEdit *edit) { EXPECT_TRUE(dropText(edit, nearTheEnd, QStringLiteral("99"))); }},
+        {"input method commit over the selection",
          [&](TEdit *edit) {
              QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
              QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
@@ -350,45 +369,31 @@ TEST_F(LongText, DropInputMethodAndMiddleButtonInsertAsOnAShortText)
              commit.setCommitString(QStringLiteral("42"));
              QCoreApplication::sendEvent(edit, &commit);
          }},
-        {"middle button", true,
-         [&](TEdit *edit) {
-             QGuiApplication::clipboard()->setText(QStringLiteral("77"), QClipboard::Selection);
-             QTest::mouseClick(edit, Qt::MiddleButton, {}, nearTheEnd);
-         }},
     };
-    const QString tail = QStringLiteral("12,5 abc");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsSelection && !selectionKept) {
-            std::cout << "middle button skipped: the platform " << QGuiApplication::platformName().toStdString()
-                      << " keeps no selection (soak.xvfb runs it on X)\n";
-            continue;
-        }
-        QString outcome[2];
-        for (int longText = 0; longText < 2; ++longText) {
-            form->Edit1->setText(longText ? prefix + tail : tail);
-            form->Edit1->setFocus();
-            QTest::keyClick(form->Edit1, Qt::Key_End);
-            ASSERT_EQ(form->Edit1->holdsLongText(), bool(longText));
-            c.insert(form->Edit1);
-            const QString text = form->Edit1->text();
-            ASSERT_TRUE(text.startsWith(longText ? prefix : QString()));
-            outcome[longText] = text.mid(longText ? prefix.size() : 0);
-            if (longText) { // one undo step takes it back
-                QTest::keyClick(form->Edit1, Qt::Key_Z, Qt::ControlModifier);
-                EXPECT_EQ(form->Edit1->text(), prefix + tail);
-            }
-        }
-        EXPECT_NE(outcome[0], tail);
-        EXPECT_EQ(outcome[1], outcome[0]);
+        expectInsertedAsOnAShortText(c.insert);
     }
 }
 
 // Dropped or committed text that carries a short text across the limit is inserted whole
 // and undone in one step.
-TEST_F(LongText, DropAndInputMethodCarryAShortTextAcrossTheLimit)
+void expectCarriedAcrossTheLimit(TEdit *edit, const std::function<void(TEdit *)> &insert)
 {
     const QString limit(TEdit::kLongText - 1, QLatin1Char('5'));
+    edit->setText(limit);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    insert(edit);
+    EXPECT_TRUE(edit->holdsLongText());
+    EXPECT_EQ(edit->text(), limit + QStringLiteral("67"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(edit->holdsLongText());
+    EXPECT_EQ(edit->text(), limit);
+}
+
+TEST_F(LongText, DropAndInputMethodCarryAShortTextAcrossTheLimit)
+{
     const struct
     {
         const char *what;
@@ -404,26 +409,49 @@ TEST_F(LongText, DropAndInputMethodCarryAShortTextAcrossTheLimit)
              commit.setCommitString(QStringLiteral("67"));
              QCoreApplication::sendEvent(edit, &commit);
          }},
-        {"middle button",
-         [](TEdit *edit) {
-             QGuiApplication::clipboard()->setText(QStringLiteral("67"), QClipboard::Selection);
-             QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
-         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.what == std::string_view("middle button") && !QGuiApplication::clipboard()->supportsSelection())
-            continue; // as above: soak.xvfb runs it
-        form->Edit1->setText(limit);
-        form->Edit1->setFocus();
-        QTest::keyClick(form->Edit1, Qt::Key_End);
-        c.insert(form->Edit1);
-        EXPECT_TRUE(form->Edit1->holdsLongText());
-        EXPECT_EQ(form->Edit1->text(), limit + QStringLiteral("67"));
-        QTest::keyClick(form->Edit1, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_FALSE(form->Edit1->holdsLongText());
-        EXPECT_EQ(form->Edit1->text(), limit);
+        expectCarriedAcrossTheLimit(form->Edit1, c.insert);
     }
+}
+
+// The middle button pastes the selection, which only a platform with one keeps (X11, not
+// the headless one): these run on Xvfb (soak.xvfb.long_text_insertions), not headless.
+class MiddleButton : public LongText
+{
+protected:
+    void SetUp() override
+    {
+        LongText::SetUp();
+        if (QGuiApplication::clipboard()->supportsSelection())
+            return;
+        const std::string platform = QGuiApplication::platformName().toStdString();
+        if (qEnvironmentVariableIsSet("KALKULATOR_NEED_SELECTION"))
+            GTEST_FAIL() << "the platform " << platform << " keeps no selection";
+        KALKULATOR_UNAVAILABLE("the platform " << platform << " keeps no selection for the middle button");
+    }
+
+    static void pasteWithMiddleButton(TEdit *edit, const QString &text, QPoint at)
+    {
+        edit->repaint(); // scrolled to its cursor, as the user sees it before the click
+        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+        QTest::mouseClick(edit, Qt::MiddleButton, {}, at);
+    }
+};
+
+TEST_F(MiddleButton, InsertsAsOnAShortText)
+{
+    expectInsertedAsOnAShortText([](TEdit *edit) {
+        pasteWithMiddleButton(edit, QStringLiteral("77"), QPoint(edit->width() - 8, edit->height() / 2));
+    });
+}
+
+TEST_F(MiddleButton, CarriesAShortTextAcrossTheLimit)
+{
+    expectCarriedAcrossTheLimit(form->Edit1, [](TEdit *edit) {
+        pasteWithMiddleButton(edit, QStringLiteral("67"), QPoint(edit->width() - 4, edit->height() / 2));
+    });
 }
 
 } // namespace

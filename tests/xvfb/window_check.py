@@ -189,6 +189,11 @@ FREE_AREA = (240, 8)
 PLUS_KEY = (8 + 104 + 12, 64 + 112 + 12)
 DIVIDE_KEY_RECT = (8 + 104, 64 + 80, 25, 25)
 CONTROLS_EXTENT = (249, 257)  # the keypad's bottom-right corner
+# The window's margins above the display field and left of the controls: only the
+# window's colour is there whatever the client's size, and a scroll bar would cross one of
+# them (a vertical one, at the right, the top margin; a horizontal one, at the bottom, the
+# left margin), also where the frame leaves no room beside or below the controls.
+TOP_MARGIN, LEFT_MARGIN = 16, 8
 
 MWM_FUNCTIONS, MWM_DECORATIONS = 1, 2
 MWM_ALL = 1
@@ -356,23 +361,26 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         if client[2] < CONTROLS_EXTENT[0] or client[3] < CONTROLS_EXTENT[1]:
             fail(f"the client area {client[2]}x{client[3]} does not hold the controls ({CONTROLS_EXTENT})")
 
-        # No scroll bars: beside and below the controls there is only the window's colour.
+        # No scroll bars: in the margins, and beside and below the controls where there is
+        # room, there is only the window's colour.
         def drawn():
             grab(display, env, client, os.path.join(work, "client.png"))
             return colours_in(os.path.join(work, "client.png"), (0, 0, client[2], client[3]), env) > 8
         wait_until("the window to be drawn", drawn)
         shot = os.path.join(work, "client.png")
         width, height = client[2], client[3]
-        strips = [strip for strip in ((CONTROLS_EXTENT[0] + 1, 0, width - CONTROLS_EXTENT[0] - 1, height),
-                                      (0, CONTROLS_EXTENT[1] + 1, width, height - CONTROLS_EXTENT[1] - 1))
-                  if strip[2] > 0 and strip[3] > 0]
+        strips = [(0, 0, width, TOP_MARGIN), (0, 0, LEFT_MARGIN, height)] + [
+            strip for strip in ((CONTROLS_EXTENT[0] + 1, 0, width - CONTROLS_EXTENT[0] - 1, height),
+                                (0, CONTROLS_EXTENT[1] + 1, width, height - CONTROLS_EXTENT[1] - 1))
+            if strip[2] > 0 and strip[3] > 0]
 
         # On a busy machine the first pictures can still show the window before its last
         # repaint (part of it drawn for an earlier size); what stays there is what counts.
         def only_the_window_colour():
             grab(display, env, client, shot)
             return all(colours_in(shot, strip, env) == 1 for strip in strips)
-        wait_until(f"nothing but the window's colour beside and below the controls (no scroll bar) in {strips}",
+        wait_until(f"nothing but the window's colour in the margins and beside and below the controls (no scroll "
+                   f"bar) in {strips}",
                    only_the_window_colour)
         grab(display, env, outer, screenshot)
         print("screenshot: " + screenshot)

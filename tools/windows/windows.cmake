@@ -89,3 +89,32 @@ endfunction()
 
 # <windows.h> without its min and max macros and its rarely used parts, in its wide form.
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
+
+# The sources this build was made from: once everything else of it is built, the digest of
+# the source tree (source_stamp.py) goes into source-stamp, which the native build's
+# windows.build_present compares with the tree under test. A Windows build of other
+# sources, or one cut short, then does not pass for this tree's.
+function(kalkulator_source_stamp)
+    set(built)
+    set(directories ${PROJECT_SOURCE_DIR})
+    while(directories)
+        list(POP_FRONT directories directory)
+        get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+        list(APPEND directories ${subdirectories})
+        get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+            if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$" AND NOT excluded)
+                list(APPEND built ${target})
+            endif()
+        endforeach()
+    endwhile()
+    add_custom_target(source_stamp ALL
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/windows/source_stamp.py ${PROJECT_SOURCE_DIR}
+                ${CMAKE_BINARY_DIR}/source-stamp
+        COMMENT "Noting the sources this build was made from"
+        VERBATIM)
+    add_dependencies(source_stamp ${built})
+endfunction()
+cmake_language(DEFER CALL kalkulator_source_stamp)
