@@ -357,9 +357,14 @@ def check_desktop(program, manager, screenshot, late_wm=False):
             fail(f"the client area {client[2]}x{client[3]} does not hold the controls ({CONTROLS_EXTENT})")
 
         # No scroll bars: beside and below the controls there is only the window's colour.
+        # What the program drew is read from the window's own pixels: mutter shows a new
+        # window's on the screen a frame later, and under load at times not within 20 s
+        # (the client area black on the screen while the window's pixels are drawn).
+        client_area = (0, 0, client[2], client[3])
+
         def drawn():
-            grab(display, env, client, os.path.join(work, "client.png"))
-            return colours_in(os.path.join(work, "client.png"), (0, 0, client[2], client[3]), env) > 8
+            grab(display, env, client_area, os.path.join(work, "client.png"), window)
+            return colours_in(os.path.join(work, "client.png"), client_area, env) > 8
         wait_until("the window to be drawn", drawn)
         shot = os.path.join(work, "client.png")
         width, height = client[2], client[3]
@@ -370,7 +375,7 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         # On a busy machine the first pictures can still show the window before its last
         # repaint (part of it drawn for an earlier size); what stays there is what counts.
         def only_the_window_colour():
-            grab(display, env, client, shot)
+            grab(display, env, client_area, shot, window)
             return all(colours_in(shot, strip, env) == 1 for strip in strips)
         wait_until(f"nothing but the window's colour beside and below the controls (no scroll bar) in {strips}",
                    only_the_window_colour)
@@ -383,23 +388,26 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         click_at(window, PLUS_KEY, env)
         box = find_window(os.path.basename(program), env)
         check_box_hints(box, window, env, with_wm)
-        box_outer, _ = outer_rect(box, env, with_wm)
+        box_outer = wait_until("the box's frame to be known", lambda: outer_rect(box, env, with_wm)[0])
         box_client = geometry(box, env)
         print("box outer %s, client %s" % (box_outer, box_client))
         if box_outer[0] < 0 or box_outer[1] < 0 or box_outer[0] + box_outer[2] > 1024 \
                 or box_outer[1] + box_outer[3] > 768:
             fail("the box reaches past the screen")
+        # The box as the program drew it (on the screen a compositing window manager shows
+        # it a frame later, at times where it was before it was centred, or black).
         box_shot = os.path.join(work, "box.png")
+        box_area = (0, 0, box_client[2], box_client[3])
 
         def box_drawn():
-            grab(display, env, box_client, box_shot)
-            return colours_in(box_shot, (0, 0, box_client[2], box_client[3]), env) > 8
+            grab(display, env, box_area, box_shot, box)
+            return colours_in(box_shot, box_area, env) > 8
         wait_until("the box to be drawn", box_drawn)
+        width, height = box_client[2:]
         # Nothing of the text runs out past the box's right edge, and it takes several lines.
-        edge = (box_client[2] - 5, 0, 5, box_client[3])
-        if colours_in(box_shot, edge, env) != 1:
+        if colours_in(box_shot, (width - 5, 0, 5, height), env) != 1:
             fail("the message runs up to the box's right edge")
-        if box_client[3] < 100:
+        if height < 100:
             fail("the long message is not wrapped onto several lines")
         close_box(box, env)
 
