@@ -415,24 +415,30 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         # after the failed "+" (the display is empty again) Tab moves the focus on to "-"
         # and "/". Then Space on the focused "/" fails in its typed-character action, and
         # "/" clicked with the mouse fails too; after each box, with the pointer back on
-        # "+" (on "/" it would draw the key hovered), "/" looks as the reference does,
-        # compared once it has settled.
+        # "+" (on "/" it would draw the key hovered), "/" must look as the reference does,
+        # as the program drew it (a compositing window manager shows it a frame later,
+        # under load seconds later).
         click_at(window, PLUS_KEY, env)
         box = find_window(os.path.basename(program), env)
         close_box(box, env)
-        key_rect = (client[0] + DIVIDE_KEY_RECT[0], client[1] + DIVIDE_KEY_RECT[1]) + DIVIDE_KEY_RECT[2:]
-        reference, after = os.path.join(work, "divide-reference.png"), os.path.join(work, "divide-after.png")
-
-        def settled(path):
-            # Two pictures of the key a moment apart are alike once it is repainted.
-            def alike():
-                grab(display, env, key_rect, path)
-                time.sleep(0.3)
-                grab(display, env, key_rect, path + ".again.png")
-                return differing_pixels(path, path + ".again.png", env) == 0
-            wait_until("the \"/\" key to be repainted", alike)
+        unfocused, reference = os.path.join(work, "divide-unfocused.png"), os.path.join(work, "divide-reference.png")
+        after = os.path.join(work, "divide-after.png")
+        grab(display, env, DIVIDE_KEY_RECT, unfocused, window)
+        # The keys typed go where the keyboard is: back in the window once the box has gone.
+        wait_until("the window to have the keyboard again after the box",
+                   lambda: run(["xdotool", "getwindowfocus"], env).stdout.strip() == str(window))
         run(["xdotool", "key", "Tab", "Tab"], env)
-        settled(reference)
+
+        def focused_drawn():
+            grab(display, env, DIVIDE_KEY_RECT, reference, window)
+            return differing_pixels(unfocused, reference, env) > 0
+        wait_until("the \"/\" key to be drawn focused after Tab, Tab", focused_drawn)
+        differing = [0]
+
+        def as_reference():
+            grab(display, env, DIVIDE_KEY_RECT, after, window)
+            differing[0] = differing_pixels(reference, after, env)
+            return differing[0] == 0
         divide_centre = (DIVIDE_KEY_RECT[0] + 12, DIVIDE_KEY_RECT[1] + 12)
         for path, press in (("Space", lambda: run(["xdotool", "key", "space"], env)),
                             ("the mouse", lambda: click_at(window, divide_centre, env))):
@@ -440,11 +446,10 @@ def check_desktop(program, manager, screenshot, late_wm=False):
             box = find_window(os.path.basename(program), env)
             close_box(box, env)
             run(["xdotool", "mousemove", "--window", str(window), str(PLUS_KEY[0]), str(PLUS_KEY[1])], env)
-            settled(after)
-            differing = differing_pixels(reference, after, env)
-            print("\"/\" after the box (%s) differs from the reference in %d pixels" % (path, differing))
-            if differing:
-                fail("\"/\" does not look as before after the box (%s): is it drawn pressed?" % path)
+            if not xserver.poll(as_reference):
+                fail("\"/\" does not look as before after the box (%s): it differs from the reference in %d pixels: "
+                     "is it drawn pressed?" % (path, differing[0]))
+            print("\"/\" after the box (%s) looks as the reference" % path)
         print("no key drawn pressed after the box")
 
         # The credit dialog from the window's menu: a dialog of the window like the box,
