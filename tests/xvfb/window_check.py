@@ -39,7 +39,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import desktops  # noqa: E402
@@ -232,6 +231,14 @@ def find_window(title, env, calculator=None):
     return wait_until(f"a window titled {title!r}", mapped)
 
 
+def popup_menu_shown(program, env):
+    """Whether a menu of the program is open: a window of its class shown past the window
+    manager (override-redirect), as menus are."""
+    found = run(["xdotool", "search", "--onlyvisible", "--classname", "^%s$" % re.escape(os.path.basename(program))],
+                env).stdout.split()
+    return any(window_info(w, env).get("Override Redirect State") == "yes" for w in found)
+
+
 def gone(window, env):
     return window_info(window, env).get("Map State") != "IsViewable"
 
@@ -335,7 +342,7 @@ def check_desktop(program, manager, screenshot, late_wm=False):
             wm = start_window_manager(manager, env)
 
         # The outer rectangle, once the frame (if any) is known and the client fits it; it
-        # has to stay there (a late request could still move it).
+        # has to stay there (a late request could still move it: looked at again at the end).
         def placed():
             outer, extents = outer_rect(window, env, with_wm)
             if outer and all(abs(a - b) <= 1 for a, b in zip(outer, designed_outer(extents))):
@@ -344,8 +351,6 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         try:
             outer, extents = wait_until("the outer rectangle at 519,36, 260x297 or as large as the controls need",
                                         placed)
-            time.sleep(1)
-            outer, extents = wait_until("the outer rectangle to stay in place", placed)
         finally:
             print("client %s, frame extents (left, right, top, bottom) %s, outer %s"
                   % ((geometry(window, env),) + outer_rect(window, env, with_wm)[::-1]))
@@ -456,7 +461,7 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         # centred on the screen, closed by its close box.
         run(["xdotool", "mousemove", "--window", str(window), str(FREE_AREA[0]), str(FREE_AREA[1]),
              "click", "3"], env)
-        time.sleep(0.5)  # the menu opens
+        wait_until("the window's menu to open", lambda: popup_menu_shown(program, env))
         run(["xdotool", "key", "Down", "Return"], env)
         dialog = find_window(os.path.basename(program), env)
         check_box_hints(dialog, window, env, with_wm)
@@ -476,6 +481,8 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         else:
             send_delete_window(display, dialog)
         wait_until("the credit dialog to close", lambda: gone(dialog, env))
+
+        wait_until("the outer rectangle still in place after the boxes", placed)
 
         # Closing: through the window manager, or as a close box does without one.
         if with_wm:
