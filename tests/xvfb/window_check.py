@@ -298,12 +298,15 @@ def check_box_hints(box, window, env, with_wm):
     if not (minimum and maximum and minimum.groups() == maximum.groups()):
         fail("the box's size is not fixed:\n" + size_hints)
     if with_wm:
-        actions = xprop(box, "_NET_WM_ALLOWED_ACTIONS", env) or ""
+        # The window manager says what it allows once it has taken the box in, which can
+        # come after the box is shown.
+        actions = wait_until("the window manager to say what it allows on the box",
+                             lambda: xprop(box, "_NET_WM_ALLOWED_ACTIONS", env))
         for action in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"):
             if action in actions:
-                fail(f"the window manager allows {action} on the box")
+                fail(f"the window manager allows {action} on the box: {actions}")
         if "_NET_WM_ACTION_CLOSE" not in actions:
-            fail("the box cannot be closed through the window manager")
+            fail(f"the box cannot be closed through the window manager: {actions}")
         print("box allowed actions: " + actions)
 
 
