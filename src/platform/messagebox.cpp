@@ -149,10 +149,13 @@ MessageBox::MessageBox(Icon icon, const QString &title, const QString &text, QWi
     if (owner && owner->windowHandle())
         frame = owner->windowHandle()->frameMargins();
     auto *layout = new QGridLayout;
-    if (ownDialogFrameWanted(owner))
+    if (ownDialogFrameWanted(owner)) {
         frame = frameDialog(this, layout); // inside the window, which then has no other
-    else
+    } else {
         setLayout(layout);
+        // Where the window manager frames the owner, it will frame the box as well.
+        m_frameExpected = !frame.isNull() && owner;
+    }
     m_frameGuess = frame;
     layout->setSizeConstraint(QLayout::SetFixedSize);
     const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
@@ -223,6 +226,13 @@ void MessageBox::centre()
     // a window manager frames the box only after it is mapped.
     QWindow *window = isVisible() ? windowHandle() : nullptr;
     const QMargins frame = window ? window->frameMargins() : m_frameGuess;
+    // Until then Qt reports no frame. Placed for no frame, the box was asked to move while
+    // the window manager took it in, and again once the frame was known; the answers
+    // could come back crossed after the box was taken as centred, and it was left a title
+    // bar's height too high (KWin, mutter). It stays where the guess put it until its own
+    // frame is known, and is moved only for that frame.
+    if (window && frame.isNull() && m_frameExpected)
+        return;
     // While a window manager takes the window in, the extents can read as nonsense.
     if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
         return;

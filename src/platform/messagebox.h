@@ -84,6 +84,7 @@ private:
 
     QRect m_available;
     QMargins m_frameGuess;
+    bool m_frameExpected = false;
     bool m_centring = true;
     Icon m_icon;
     MessageText *m_text;

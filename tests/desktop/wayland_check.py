@@ -421,7 +421,8 @@ def check_own_frame(x, name, calculator, dialog, what, since, before, scratch):
         found["problem"] = f"{what} ({size[0]}x{size[1]}) has no border of its own in {name}'s picture"
         for rect in dialog_rects(image, size, before):
             problem, close, bar = own_frame_problem(image, rect)
-            found.update(problem=problem, rect=rect, close=close, bar=bar)
+            found.update(problem=problem, rect=rect, close=close, bar=bar,
+                         border=image.pixels[rect[1] * image.width + rect[0]])
             if problem is None:
                 return True
         return False
@@ -438,8 +439,9 @@ def check_own_frame(x, name, calculator, dialog, what, since, before, scratch):
                    lambda: re.search(rf"-> xdg_toplevel@{dialog}\.move\(", recent()))
     finally:
         xserver.run(["xdotool", "mouseup", "1"], x.env)
-    time.sleep(0.5)  # the compositor ends the move
-    # The compositor draws its pointer where it last was on its output: away from the dialog.
+    # The compositor draws its pointer where it last was on its output: away from the
+    # dialog. The move ends with the button's release, which reaches the compositor before
+    # the pointer's motion (both are input on its X window, taken in order).
     xserver.run(["xdotool", "mousemove", "795", "595"], x.env)
     if not xserver.poll(framed):
         fail(found["problem"])
@@ -449,6 +451,17 @@ def check_own_frame(x, name, calculator, dialog, what, since, before, scratch):
                lambda: re.search(rf"-> xdg_toplevel@{dialog}\.destroy\(\)", recent()))
     if calculator.poll() is not None:
         fail(f"the program ended ({calculator.returncode}) when the close box of {what} was clicked")
+    # Gone from the compositor's picture too, a frame later: the picture taken before the
+    # next box opens must not show this one (a box opened at the same place would not
+    # be told from it). Its border, all of one colour, is then no longer there: its left and
+    # bottom edges, which the pointer on the close box leaves clear.
+    def gone():
+        image = x.screenshot(os.path.join(scratch, "dialog.png"), 800, 600, 0, 0)
+        left, top, width, height = found["rect"]
+        edges = [(left, y0) for y0 in range(top, top + height)] + \
+            [(x0, top + height - 1) for x0 in range(left, left + width)]
+        return any(image.pixels[y0 * image.width + x0] != found["border"] for x0, y0 in edges)
+    wait_until(f"{what} to be gone from {name}'s picture", gone)
     print(f"{name}: pressed on, the title bar of {what} moves it; its close box closes it", flush=True)
 
 # The program's file name in the drawn check, its boxes' title.
@@ -534,10 +547,16 @@ def check_drawn(program, name, form):
                 title = os.path.basename(program)
 
                 def open_credit_dialog():
-                    # From the window's menu (the pointer on the window's free area).
-                    xserver.run(["xdotool", "mousemove", str(origin[0] + 240), str(origin[1] + 8), "click", "3"],
-                                x.env)
-                    time.sleep(0.5)  # the menu opens
+                    # From the window's menu (the pointer on the window's free area). Down and
+                    # Return go to it once the compositor shows it: beside the pointer, clear
+                    # of the pointer's picture, its picture then differs from before.
+                    point = (origin[0] + 240, origin[1] + 8)
+                    beside = (os.path.join(scratch, "menu.png"), 40, 12, point[0] + 30, point[1] + 2)
+                    xserver.run(["xdotool", "mousemove", str(point[0]), str(point[1])], x.env)
+                    without_menu = x.screenshot(*beside).pixels
+                    xserver.run(["xdotool", "click", "3"], x.env)
+                    wait_until(f"the window's menu in {name}'s picture",
+                               lambda: x.screenshot(*beside).pixels != without_menu)
                     xserver.run(["xdotool", "key", "Down", "Return"], x.env)
 
                 def field_empty():

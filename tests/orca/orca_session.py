@@ -10,7 +10,8 @@ private session bus, the accessibility bus enabled as a desktop enables it), the
   each text it is given on a line of `said.txt` and takes about as long as speech would),
   on a socket of its own, with ALSA's null device as the audio sink;
 - Orca, with a settings directory of its own (`orca -u DIR`, never `--replace`: another
-  Orca on the machine is none of its business), once it has said that it is on.
+  Orca on the machine is none of its business) and among processes of its own (a PID
+  namespace, where the machine allows one), once it has said that it is on.
 
 start_program() then starts the program. Everything is ended on leaving the `with` block:
 the program, Orca, speech-dispatcher, the buses, Xvfb.
@@ -38,6 +39,19 @@ GenericExecuteSynth "printf %s \\'$DATA\\' | {synthesiser} {said}"
 AddVoice "en" "MALE1" "recorder"
 GenericLanguage "en" "en" "utf-8"
 """
+
+
+def own_processes():
+    """The words that start a command among processes of its own (a PID namespace), or none
+    where this machine allows none. Orca will not start while any other process of the
+    user is named orca (`pgrep -u UID -x orca`), such as the Orca of another test suite run
+    on the same machine at the same time; in a namespace of its own it sees none."""
+    for words in (["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"],
+                  ["unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc", "--kill-child"]):
+        if shutil.which("unshare") and subprocess.run(words + ["true"], stdout=subprocess.DEVNULL,
+                                                      stderr=subprocess.DEVNULL).returncode == 0:
+            return words
+    return []
 
 
 class OrcaSession(Session):
@@ -93,7 +107,8 @@ class OrcaSession(Session):
                 or not os.path.exists(socket):
             raise SessionError("speech-dispatcher did not start:\n" + self.log_tail(self.speech_log))
         self.orca_log = open(os.path.join(home, "orca.log"), "w+")
-        command = ["orca", "-u", os.path.join(home, "orca")] + (["--debug-file", debug] if debug else [])
+        command = own_processes() + ["orca", "-u", os.path.join(home, "orca")] + \
+            (["--debug-file", debug] if debug else [])
         self.orca = subprocess.Popen(command, env=self.env,
                                      stdout=self.orca_log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                                      start_new_session=True)

@@ -105,9 +105,9 @@ class WindowManager(_Group):
                 self.end()
                 raise Failure(f"{name} did not come up as the window manager:\n{log}")
             time.sleep(0.1)
-        # The check window is set before the manager takes the windows that are there
-        # already; give it the moment a session's start gives it.
-        time.sleep(1)
+        # The check window is set once the manager has the screen: windows mapped from now
+        # on come to it, and those there already it takes in a moment later (the checks
+        # wait for their frames).
 
 
 def x11_socket_directory():

@@ -171,15 +171,20 @@ class GrabError(Exception):
     """import took no screenshot."""
 
 
-def grab(display, env, rect, path):
+def grab(display, env, rect, path, window="root"):
     """A screenshot of the screen's rectangle (x, y, width, height) into `path` (ImageMagick).
     What `path` held before is removed first, so that a failed screenshot cannot leave an
-    earlier one to be measured; raises GrabError when import fails or writes nothing."""
+    earlier one to be measured; raises GrabError when import fails or writes nothing.
+
+    With a `window` the rectangle is within that window, and the pixels are the window's own,
+    as its program last drew them: a compositing window manager (mutter, KWin) puts them on
+    the screen only with its next frame, which on a busy machine can come a second or more
+    later."""
     x, y, w, h = rect
     if os.path.exists(path):
         os.remove(path)
-    result = run(["import", "-display", display, "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", path],
-                 env)
+    result = run(["import", "-display", display, "-window", str(window), "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                  path], env)
     if result.returncode != 0 or not os.path.exists(path):
         raise GrabError(f"import exit code {result.returncode}, {path} "
                         f"{'written' if os.path.exists(path) else 'not written'}: {result.stderr.strip()}")

@@ -39,7 +39,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 import desktops  # noqa: E402
@@ -237,6 +236,14 @@ def find_window(title, env, calculator=None):
     return wait_until(f"a window titled {title!r}", mapped)
 
 
+def popup_menu_shown(program, env):
+    """Whether a menu of the program is open: a window of its class shown past the window
+    manager (override-redirect), as menus are."""
+    found = run(["xdotool", "search", "--onlyvisible", "--classname", "^%s$" % re.escape(os.path.basename(program))],
+                env).stdout.split()
+    return any(window_info(w, env).get("Override Redirect State") == "yes" for w in found)
+
+
 def gone(window, env):
     return window_info(window, env).get("Map State") != "IsViewable"
 
@@ -296,12 +303,15 @@ def check_box_hints(box, window, env, with_wm):
     if not (minimum and maximum and minimum.groups() == maximum.groups()):
         fail("the box's size is not fixed:\n" + size_hints)
     if with_wm:
-        actions = xprop(box, "_NET_WM_ALLOWED_ACTIONS", env) or ""
+        # The window manager says what it allows once it has taken the box in, which can
+        # come after the box is shown.
+        actions = wait_until("the window manager to say what it allows on the box",
+                             lambda: xprop(box, "_NET_WM_ALLOWED_ACTIONS", env))
         for action in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"):
             if action in actions:
-                fail(f"the window manager allows {action} on the box")
+                fail(f"the window manager allows {action} on the box: {actions}")
         if "_NET_WM_ACTION_CLOSE" not in actions:
-            fail("the box cannot be closed through the window manager")
+            fail(f"the box cannot be closed through the window manager: {actions}")
         print("box allowed actions: " + actions)
 
 
@@ -340,7 +350,7 @@ def check_desktop(program, manager, screenshot, late_wm=False):
             wm = start_window_manager(manager, env)
 
         # The outer rectangle, once the frame (if any) is known and the client fits it; it
-        # has to stay there (a late request could still move it).
+        # has to stay there (a late request could still move it: looked at again at the end).
         def placed():
             outer, extents = outer_rect(window, env, with_wm)
             if outer and all(abs(a - b) <= 1 for a, b in zip(outer, designed_outer(extents))):
@@ -349,8 +359,6 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         try:
             outer, extents = wait_until("the outer rectangle at 519,36, 260x297 or as large as the controls need",
                                         placed)
-            time.sleep(1)
-            outer, extents = wait_until("the outer rectangle to stay in place", placed)
         finally:
             print("client %s, frame extents (left, right, top, bottom) %s, outer %s"
                   % ((geometry(window, env),) + outer_rect(window, env, with_wm)[::-1]))
@@ -362,10 +370,15 @@ def check_desktop(program, manager, screenshot, late_wm=False):
             fail(f"the client area {client[2]}x{client[3]} does not hold the controls ({CONTROLS_EXTENT})")
 
         # No scroll bars: in the margins, and beside and below the controls where there is
-        # room, there is only the window's colour.
+        # room, there is only the window's colour. What the program drew is read from the
+        # window's own pixels: mutter shows a new window's on the screen a frame later, and
+        # under load at times not within 20 s (the client area black on the screen while the
+        # window's pixels are drawn).
+        client_area = (0, 0, client[2], client[3])
+
         def drawn():
-            grab(display, env, client, os.path.join(work, "client.png"))
-            return colours_in(os.path.join(work, "client.png"), (0, 0, client[2], client[3]), env) > 8
+            grab(display, env, client_area, os.path.join(work, "client.png"), window)
+            return colours_in(os.path.join(work, "client.png"), client_area, env) > 8
         wait_until("the window to be drawn", drawn)
         shot = os.path.join(work, "client.png")
         width, height = client[2], client[3]
@@ -377,7 +390,7 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         # On a busy machine the first pictures can still show the window before its last
         # repaint (part of it drawn for an earlier size); what stays there is what counts.
         def only_the_window_colour():
-            grab(display, env, client, shot)
+            grab(display, env, client_area, shot, window)
             return all(colours_in(shot, strip, env) == 1 for strip in strips)
         wait_until(f"nothing but the window's colour in the margins and beside and below the controls (no scroll "
                    f"bar) in {strips}",
@@ -391,23 +404,26 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         click_at(window, PLUS_KEY, env)
         box = find_window(os.path.basename(program), env)
         check_box_hints(box, window, env, with_wm)
-        box_outer, _ = outer_rect(box, env, with_wm)
+        box_outer = wait_until("the box's frame to be known", lambda: outer_rect(box, env, with_wm)[0])
         box_client = geometry(box, env)
         print("box outer %s, client %s" % (box_outer, box_client))
         if box_outer[0] < 0 or box_outer[1] < 0 or box_outer[0] + box_outer[2] > 1024 \
                 or box_outer[1] + box_outer[3] > 768:
             fail("the box reaches past the screen")
+        # The box as the program drew it (on the screen a compositing window manager shows
+        # it a frame later, at times where it was before it was centred, or black).
         box_shot = os.path.join(work, "box.png")
+        box_area = (0, 0, box_client[2], box_client[3])
 
         def box_drawn():
-            grab(display, env, box_client, box_shot)
-            return colours_in(box_shot, (0, 0, box_client[2], box_client[3]), env) > 8
+            grab(display, env, box_area, box_shot, box)
+            return colours_in(box_shot, box_area, env) > 8
         wait_until("the box to be drawn", box_drawn)
+        width, height = box_client[2:]
         # Nothing of the text runs out past the box's right edge, and it takes several lines.
-        edge = (box_client[2] - 5, 0, 5, box_client[3])
-        if colours_in(box_shot, edge, env) != 1:
+        if colours_in(box_shot, (width - 5, 0, 5, height), env) != 1:
             fail("the message runs up to the box's right edge")
-        if box_client[3] < 100:
+        if height < 100:
             fail("the long message is not wrapped onto several lines")
         close_box(box, env)
 
@@ -415,24 +431,30 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         # after the failed "+" (the display is empty again) Tab moves the focus on to "-"
         # and "/". Then Space on the focused "/" fails in its typed-character action, and
         # "/" clicked with the mouse fails too; after each box, with the pointer back on
-        # "+" (on "/" it would draw the key hovered), "/" looks as the reference does,
-        # compared once it has settled.
+        # "+" (on "/" it would draw the key hovered), "/" must look as the reference does,
+        # as the program drew it (a compositing window manager shows it a frame later,
+        # under load seconds later).
         click_at(window, PLUS_KEY, env)
         box = find_window(os.path.basename(program), env)
         close_box(box, env)
-        key_rect = (client[0] + DIVIDE_KEY_RECT[0], client[1] + DIVIDE_KEY_RECT[1]) + DIVIDE_KEY_RECT[2:]
-        reference, after = os.path.join(work, "divide-reference.png"), os.path.join(work, "divide-after.png")
-
-        def settled(path):
-            # Two pictures of the key a moment apart are alike once it is repainted.
-            def alike():
-                grab(display, env, key_rect, path)
-                time.sleep(0.3)
-                grab(display, env, key_rect, path + ".again.png")
-                return differing_pixels(path, path + ".again.png", env) == 0
-            wait_until("the \"/\" key to be repainted", alike)
+        unfocused, reference = os.path.join(work, "divide-unfocused.png"), os.path.join(work, "divide-reference.png")
+        after = os.path.join(work, "divide-after.png")
+        grab(display, env, DIVIDE_KEY_RECT, unfocused, window)
+        # The keys typed go where the keyboard is: back in the window once the box has gone.
+        wait_until("the window to have the keyboard again after the box",
+                   lambda: run(["xdotool", "getwindowfocus"], env).stdout.strip() == str(window))
         run(["xdotool", "key", "Tab", "Tab"], env)
-        settled(reference)
+
+        def focused_drawn():
+            grab(display, env, DIVIDE_KEY_RECT, reference, window)
+            return differing_pixels(unfocused, reference, env) > 0
+        wait_until("the \"/\" key to be drawn focused after Tab, Tab", focused_drawn)
+        differing = [0]
+
+        def as_reference():
+            grab(display, env, DIVIDE_KEY_RECT, after, window)
+            differing[0] = differing_pixels(reference, after, env)
+            return differing[0] == 0
         divide_centre = (DIVIDE_KEY_RECT[0] + 12, DIVIDE_KEY_RECT[1] + 12)
         for path, press in (("Space", lambda: run(["xdotool", "key", "space"], env)),
                             ("the mouse", lambda: click_at(window, divide_centre, env))):
@@ -440,18 +462,17 @@ def check_desktop(program, manager, screenshot, late_wm=False):
             box = find_window(os.path.basename(program), env)
             close_box(box, env)
             run(["xdotool", "mousemove", "--window", str(window), str(PLUS_KEY[0]), str(PLUS_KEY[1])], env)
-            settled(after)
-            differing = differing_pixels(reference, after, env)
-            print("\"/\" after the box (%s) differs from the reference in %d pixels" % (path, differing))
-            if differing:
-                fail("\"/\" does not look as before after the box (%s): is it drawn pressed?" % path)
+            if not xserver.poll(as_reference):
+                fail("\"/\" does not look as before after the box (%s): it differs from the reference in %d pixels: "
+                     "is it drawn pressed?" % (path, differing[0]))
+            print("\"/\" after the box (%s) looks as the reference" % path)
         print("no key drawn pressed after the box")
 
         # The credit dialog from the window's menu: a dialog of the window like the box,
         # centred on the screen, closed by its close box.
         run(["xdotool", "mousemove", "--window", str(window), str(FREE_AREA[0]), str(FREE_AREA[1]),
              "click", "3"], env)
-        time.sleep(0.5)  # the menu opens
+        wait_until("the window's menu to open", lambda: popup_menu_shown(program, env))
         run(["xdotool", "key", "Down", "Return"], env)
         dialog = find_window(os.path.basename(program), env)
         check_box_hints(dialog, window, env, with_wm)
@@ -471,6 +492,8 @@ def check_desktop(program, manager, screenshot, late_wm=False):
         else:
             send_delete_window(display, dialog)
         wait_until("the credit dialog to close", lambda: gone(dialog, env))
+
+        wait_until("the outer rectangle still in place after the boxes", placed)
 
         # Closing: through the window manager, or as a close box does without one.
         if with_wm:
