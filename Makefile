@@ -21,7 +21,7 @@ TEST_DEPS := pkg-config libgtest-dev libgmock-dev \
         xfwm4 mutter kwin-x11 kwin-wayland kwin-style-breeze xwayland python3-dbus orca speech-dispatcher
 DEPS := $(RUN_DEPS) $(TEST_DEPS)
 
-.PHONY: all deps run-deps locale configure build run test test-sanitize soak install package fuzz bench bench-build bench-startup \
+.PHONY: all deps run-deps locale configure build run test test-build test-sanitize test-sanitize-build soak install package fuzz bench bench-build bench-startup \
         bench-latency clean deps-windows windows windows-core windows-package
 
 all: build
@@ -64,19 +64,25 @@ run: configure
 # The tests' environment (headless Qt, the sanitizers' options) is set by CMake on each
 # test; `ctest -L LABEL` runs one kind (unit, ui, golden, differential, soak, packaging,
 # xvfb).
-test: locale configure
-	cmake -S . -B $(BUILD) -DKALKULATOR_TESTS=ON >/dev/null
-	cmake --build $(BUILD)
+test: test-build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 
+# What `make test` runs, built and not run (CI builds it beside the Windows build).
+test-build: locale configure
+	cmake -S . -B $(BUILD) -DKALKULATOR_TESTS=ON >/dev/null
+	cmake --build $(BUILD)
+
 # Everything built with address and undefined-behaviour sanitizers and assertions on, and
-# the test suite run on it, without the packaging checks and with smaller random volumes.
+# the test suite run on it with smaller random volumes, without the checks that run none of
+# our C++ (packaging, Orca's speech, the model's self-test; see the tests' CMakeLists.txt).
 SANITIZE_BUILD ?= build-sanitize
-test-sanitize: locale
+test-sanitize: test-sanitize-build
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j2 -LE packaging
+
+test-sanitize-build: locale
 	cmake -S . -B $(SANITIZE_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DKALKULATOR_SANITIZE=ON -DKALKULATOR_TESTS=ON $(CMAKE_ARGS)
 	cmake --build $(SANITIZE_BUILD)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j2 -LE packaging
 
 # The long soak: 1,000,000 random steps through kalkulator-replay, pastes up to 1 MB
 # among them (a few minutes; `make test` runs 20,000 of them).
