@@ -14,10 +14,14 @@
         "5" clicked on the keypad does. SCREENSHOT.png gets the window as drawn, with the
         window manager's frame. Closed through the window manager, the program ends with
         exit code 0.
-    window_check.py session_end KALKULATOR.EXE WITHOUT_VARIABLE.EXE WINDOW_INFO.EXE SCREENSHOT.png
-        When the session ends (wineboot --end-session, which asks every window whether
-        Windows may end and then tells it that it does), the program agrees and ends with
-        exit code 0, as a close ends it.
+    window_check.py session_end KALKULATOR.EXE WITHOUT_VARIABLE.EXE WINDOW_INFO.EXE END_SESSION.EXE
+        The end of the session as Windows brings it (END_SESSION.EXE, which asks each of
+        the program's windows whether the session may end and then tells them whether it
+        does, and never ends a program itself): where another program refuses, the
+        program agrees and goes on running and answering; where the session ends, it
+        agrees and ends by itself, with exit code 0, as a close ends it. (Wine's wineboot
+        --end-session ends every program still there once it has been told, with exit
+        code 0: a program that agreed and then hung, or never ended itself, would pass.)
     window_check.py package PACKAGE-ZIP.SH KALKULATOR.EXE QT_PREFIX SOURCE_DIR WINDOW_INFO.EXE
         The zip for users (tools/windows/package-zip.sh, as `make windows-package` makes it),
         unpacked into a fresh folder: its kalkulator.exe starts from there with no other
@@ -246,24 +250,40 @@ def check_window(exe, without, window_info, form, screenshot):
     return 0
 
 
-def check_session_end(exe, without, window_info, _screenshot):
+def check_session_end(exe, without, window_info, end_session):
     _, env = desktop_env()
     program = xserver.Program(WINE_RUN, env, args=(without, "DISPLAY", exe))
+
+    def end(how):
+        try:
+            # It gives each window 30 s to answer.
+            told = subprocess.run([WINE_RUN, end_session, "Kalkulator", how], env=env, capture_output=True,
+                                  text=True, timeout=3 * TIMEOUT)
+        except subprocess.TimeoutExpired:
+            fail("the session's end (%s) did not come to an end\n%s" % (how, program.error_text()))
+        print("end_session %s: %s" % (how, " / ".join(told.stdout.split("\n")).strip(" /")), flush=True)
+        if told.returncode != 0:
+            fail("the session's end (%s): %s%s\n%s" % (how, told.stdout, told.stderr, program.error_text()))
     try:
         find_window("Kalkulator", env)
-        # Started up and waiting for messages: Wine's wineboot gives a program that is slow
-        # to answer up as hung (and asks the user what to do with it).
+        # Started up and waiting for messages.
         if windows_view(window_info, env) is None:
             fail("the window titled Kalkulator did not answer")
-        ended = subprocess.run([WINE_RUN, "wineboot.exe", "--end-session"], env=env, capture_output=True,
-                               text=True, timeout=TIMEOUT)
+        # Another program refused: the session goes on, and so does the calculator.
+        end("cancelled")
+        if program.poll() is not None:
+            fail("the program ended (exit code %d) although the session went on" % program.returncode)
+        if windows_view(window_info, env) is None:
+            fail("the window no longer answers after a session's end was called off")
+        # The session ends: nothing but the program itself ends it now.
+        end("ends")
         code = wait_exit(program, "the session ended")
         if code != 0:
-            fail("exit code %d after the end of the session, expected 0 (wineboot: %d %s)\n%s"
-                 % (code, ended.returncode, ended.stderr, program.error_text()))
+            fail("exit code %d after the end of the session, expected 0\n%s" % (code, program.error_text()))
     finally:
         program.stop()
-    print("the session ended; the program agreed and ended with exit code 0")
+    print("a session's end called off: the program went on; the session ended: the program agreed and ended by "
+          "itself with exit code 0")
     return 0
 
 
