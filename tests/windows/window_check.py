@@ -266,8 +266,9 @@ def check_session_end(exe, without, window_info, end_session):
             fail("the session's end (%s): %s%s\n%s" % (how, told.stdout, told.stderr, program.error_text()))
     try:
         find_window("Kalkulator", env)
-        # Started up and waiting for messages.
-        if windows_view(window_info, env) is None:
+        # Started up and waiting for messages, which may be a moment after X has mapped
+        # the window (once, window_info found it not yet there or not yet answering).
+        if xserver.poll(lambda: windows_view(window_info, env), TIMEOUT) is None:
             fail("the window titled Kalkulator did not answer")
         # Another program refused: the session goes on, and so does the calculator.
         end("cancelled")
