@@ -3,17 +3,25 @@
 # SPDX-FileCopyrightText: 2026 The Kalkulator developers
 """The Windows program under Wine, on the desktop of the tests' fixture (wine_session.py):
 
-    window_check.py window KALKULATOR.EXE WITHOUT_VARIABLE.EXE WINDOW_INFO.EXE SCREENSHOT.png
+    window_check.py window KALKULATOR.EXE WITHOUT_VARIABLE.EXE WINDOW_INFO.EXE FORM SCREENSHOT.png
         Started with DISPLAY taken out of its Windows environment (as on Windows, where
         there is none), the window opens: caption "Kalkulator", outer rectangle as Windows
         reports it (GetWindowRect, the frame included) 260x297 at 519,36, with minimise and
-        maximise buttons; SCREENSHOT.png gets it as drawn, with the window manager's frame,
-        and shows more than a blank window would; closed through the window manager, the
-        program ends with exit code 0.
-    window_check.py session_end KALKULATOR.EXE WITHOUT_VARIABLE.EXE WINDOW_INFO.EXE SCREENSHOT.png
-        When the session ends (wineboot --end-session, which asks every window whether
-        Windows may end and then tells it that it does), the program agrees and ends with
-        exit code 0, as a close ends it.
+        maximise buttons. Its client area, read from the screen alone, shows what the form
+        description FORM places there: the silver keypad at its place and size, its caption
+        and on each of its 28 keys a caption, no two alike; the display field, empty; and
+        "5" typed on the keyboard (to the focused key "1") shows in the display field as
+        "5" clicked on the keypad does. SCREENSHOT.png gets the window as drawn, with the
+        window manager's frame. Closed through the window manager, the program ends with
+        exit code 0.
+    window_check.py session_end KALKULATOR.EXE WITHOUT_VARIABLE.EXE WINDOW_INFO.EXE END_SESSION.EXE
+        The end of the session as Windows brings it (END_SESSION.EXE, which asks each of
+        the program's windows whether the session may end and then tells them whether it
+        does, and never ends a program itself): where another program refuses, the
+        program agrees and goes on running and answering; where the session ends, it
+        agrees and ends by itself, with exit code 0, as a close ends it. (Wine's wineboot
+        --end-session ends every program still there once it has been told, with exit
+        code 0: a program that agreed and then hung, or never ended itself, would pass.)
     window_check.py package PACKAGE-ZIP.SH KALKULATOR.EXE QT_PREFIX SOURCE_DIR WINDOW_INFO.EXE
         The zip for users (tools/windows/package-zip.sh, as `make windows-package` makes it),
         unpacked into a fresh folder: its kalkulator.exe starts from there with no other
@@ -35,13 +43,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "desktop"))
 from unavailable import unavailable  # noqa: E402
+import desktop_check  # noqa: E402
 import xserver  # noqa: E402
 
 WINE_RUN = os.path.join(ROOT, "tools", "windows", "wine-run")
@@ -120,8 +129,68 @@ def windows_view(window_info, env):
             for name, numbers in (line.split(" ", 1) for line in result.stdout.splitlines())}
 
 
-def check_window(exe, without, window_info, screenshot):
+class Screen:
+    """The fixture's X screen as desktop_check's checks use one: its pictures and clicks."""
+
+    def __init__(self, display, env):
+        self.display, self.env = display, env
+
+    def screenshot(self, path, width, height, left, top):
+        try:
+            xserver.grab(self.display, self.env, (left, top, width, height), path)
+        except xserver.GrabError as error:
+            fail("no screenshot: %s" % error)
+        return desktop_check.Image.read(path, self.env)
+
+    def click(self, x, y):
+        xserver.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], self.env)
+
+
+SILVER = (192, 192, 192)  # the keypad's colour, clSilver
+
+
+def client_view_problem(image, controls):
+    """What is wrong with what the client area `image` shows, or None: the silver keypad
+    where the form description puts it, with its caption; a caption on each of its keys,
+    each key's picture unlike every other's; the display field, of one colour (empty) that
+    is not the window's."""
+    def region(rect, inset=0):
+        left, top, width, height = rect
+        return image.region(left + inset, top + inset, width - 2 * inset, height - 2 * inset)
+    group = next(n for n, c in controls.items() if c["class"] == "TGroupBox")
+    left, top, width, height = desktop_check.client_rect(controls, group)
+    # The keypad's face below its caption band, away from its frame and keys: silver.
+    silver = [(left + 3, top + height - 4), (left + width - 4, top + height - 4), (left + width // 2, top + 30)]
+    found = [image.pixels[y * image.width + x] for x, y in silver]
+    if any(colour != SILVER for colour in found):
+        return "no silver keypad at %s: %s at %s" % ((left, top, width, height), found, silver)
+    ratio, _, _ = desktop_check.text_contrast(image.region(left + 1, top + 1, width - 2, 20))
+    if ratio < 4.5:
+        return "no caption on the keypad (contrast %.1f:1)" % ratio
+    pictures = {}
+    for name, control in controls.items():
+        if control["class"] != "TButton":
+            continue
+        pixels = region(desktop_check.client_rect(controls, name), inset=4)
+        ratio, _, _ = desktop_check.text_contrast(pixels)
+        if ratio < 4.5:
+            return "no caption on the key %r (contrast %.1f:1)" % (control["caption"], ratio)
+        pictures.setdefault(tuple(pixels), []).append(control["caption"])
+    alike = [captions for captions in pictures.values() if len(captions) > 1]
+    if alike:
+        return "keys with different captions look alike: %s" % alike
+    edit = next(n for n, c in controls.items() if c["class"] == "TEdit")
+    field = set(region(desktop_check.client_rect(controls, edit), inset=4))
+    window_colour = image.pixels[2 * image.width + 2]
+    if len(field) != 1 or window_colour in field:
+        return "no empty display field: its inside shows %d colours, the window's %s among them: %s" % (
+            len(field), window_colour, window_colour in field)
+    return None
+
+
+def check_window(exe, without, window_info, form, screenshot):
     display, env = desktop_env()
+    controls = desktop_check.read_form(form)
     program = xserver.Program(WINE_RUN, env, args=(without, "DISPLAY", exe))
     try:
         window = find_window("Kalkulator", env)
@@ -141,38 +210,81 @@ def check_window(exe, without, window_info, screenshot):
         placed = xserver.poll(lambda: xserver.geometry(window, env) == view["client"], 10)
         if not placed:
             fail("X window at %s, Windows' client area at %s" % (xserver.geometry(window, env), view["client"]))
-        drawn = outer_rect(window, env)
-        time.sleep(0.5)  # the first paint
-        xserver.grab(display, env, drawn, screenshot)
-        colours = xserver.run(["identify", "-format", "%k", screenshot], env).stdout.strip()
-        if not colours.isdigit() or int(colours) < 16:
-            fail("the screenshot %s has %s colours: no window drawn there" % (screenshot, colours))
+        # What the client area shows, once it is drawn.
+        screen = Screen(display, env)
+        left, top, width, height = view["client"]
+        with tempfile.TemporaryDirectory(prefix="kalkulator-window-") as scratch:
+            problem = [None]
+
+            def shows_the_controls():
+                image = screen.screenshot(os.path.join(scratch, "client.png"), width, height, left, top)
+                problem[0] = client_view_problem(image, controls)
+                return problem[0] is None
+            if not xserver.poll(shows_the_controls, TIMEOUT):
+                shutil.copy(os.path.join(scratch, "client.png"), screenshot)
+                fail("the client area (%s) does not show the window's controls: %s" % (screenshot, problem[0]))
+            xserver.grab(display, env, outer_rect(window, env), screenshot)
+            # "5" typed goes to the focused key "1", and the display field shows it as it
+            # shows "5" clicked.
+            edit = next(n for n, c in controls.items() if c["class"] == "TEdit")
+            field_left, field_top, field_width, field_height = desktop_check.client_rect(controls, edit)
+            field = (left + field_left + 4, top + field_top + 4, field_width - 8, field_height - 8)
+
+            def click_key(caption):
+                key = next(n for n, c in controls.items() if c["class"] == "TButton" and c["caption"] == caption)
+                key_left, key_top, key_width, key_height = desktop_check.client_rect(controls, key)
+                screen.click(left + key_left + key_width // 2, top + key_top + key_height // 2)
+            # The keyboard goes to the active window.
+            active = xserver.poll(lambda: xserver.run(["xdotool", "getactivewindow"], env).stdout.strip() ==
+                                  str(window), TIMEOUT)
+            if not active:
+                fail("the window did not become the active one")
+            xserver.run(["xdotool", "type", "--delay", "20", "5"], env)
+            desktop_check.check_typed_digit(screen, scratch, field, click_key, "Wine")
         close_and_expect_zero(window, program, env)
     finally:
         program.stop()
-    print("window at 519,36, 260x297 with the frame Windows reports (client area %s); drawn with openbox's frame at "
-          "%s, %s colours in %s; closed with exit code 0" % (view["client"], drawn, colours, screenshot))
+    print("window at 519,36, 260x297 with the frame Windows reports (client area %s), showing the keypad with its "
+          "captions and the display field, which shows a \"5\" typed as one clicked; drawn in %s; closed with exit "
+          "code 0" % (view["client"], screenshot))
     return 0
 
 
-def check_session_end(exe, without, window_info, _screenshot):
+def check_session_end(exe, without, window_info, end_session):
     _, env = desktop_env()
     program = xserver.Program(WINE_RUN, env, args=(without, "DISPLAY", exe))
+
+    def end(how):
+        try:
+            # It gives each window 30 s to answer.
+            told = subprocess.run([WINE_RUN, end_session, "Kalkulator", how], env=env, capture_output=True,
+                                  text=True, timeout=3 * TIMEOUT)
+        except subprocess.TimeoutExpired:
+            fail("the session's end (%s) did not come to an end\n%s" % (how, program.error_text()))
+        print("end_session %s: %s" % (how, " / ".join(told.stdout.split("\n")).strip(" /")), flush=True)
+        if told.returncode != 0:
+            fail("the session's end (%s): %s%s\n%s" % (how, told.stdout, told.stderr, program.error_text()))
     try:
         find_window("Kalkulator", env)
-        # Started up and waiting for messages: Wine's wineboot gives a program that is slow
-        # to answer up as hung (and asks the user what to do with it).
-        if windows_view(window_info, env) is None:
+        # Started up and waiting for messages, which may be a moment after X has mapped
+        # the window (once, window_info found it not yet there or not yet answering).
+        if xserver.poll(lambda: windows_view(window_info, env), TIMEOUT) is None:
             fail("the window titled Kalkulator did not answer")
-        ended = subprocess.run([WINE_RUN, "wineboot.exe", "--end-session"], env=env, capture_output=True,
-                               text=True, timeout=TIMEOUT)
+        # Another program refused: the session goes on, and so does the calculator.
+        end("cancelled")
+        if program.poll() is not None:
+            fail("the program ended (exit code %d) although the session went on" % program.returncode)
+        if windows_view(window_info, env) is None:
+            fail("the window no longer answers after a session's end was called off")
+        # The session ends: nothing but the program itself ends it now.
+        end("ends")
         code = wait_exit(program, "the session ended")
         if code != 0:
-            fail("exit code %d after the end of the session, expected 0 (wineboot: %d %s)\n%s"
-                 % (code, ended.returncode, ended.stderr, program.error_text()))
+            fail("exit code %d after the end of the session, expected 0\n%s" % (code, program.error_text()))
     finally:
         program.stop()
-    print("the session ended; the program agreed and ended with exit code 0")
+    print("a session's end called off: the program went on; the session ended: the program agreed and ended by "
+          "itself with exit code 0")
     return 0
 
 
@@ -232,7 +344,7 @@ def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
-    missing = xserver.missing("wine", "xdotool", "xprop", "xwininfo", "import", "identify", "wmctrl")
+    missing = xserver.missing("wine", "xdotool", "xprop", "xwininfo", "import", "convert", "wmctrl")
     if missing:
         unavailable(missing + " is missing (make deps-windows installs it)")
     case = sys.argv[1]
@@ -240,8 +352,9 @@ def main():
         return check_separator(sys.argv[2])
     if case == "package":
         return check_package(*sys.argv[2:7])
-    checks = {"window": check_window, "session_end": check_session_end}
-    return checks[case](*sys.argv[2:6])
+    if case == "window":
+        return check_window(*sys.argv[2:7])
+    return check_session_end(*sys.argv[2:6])
 
 
 if __name__ == "__main__":
