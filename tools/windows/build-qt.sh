@@ -55,33 +55,6 @@ flags=(
     -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_doubleconversion=OFF
-    # Trimmed to what the program, kalkulator-replay and the tests use.
-    -DFEATURE_jpeg=OFF -DFEATURE_imageformat_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
-    -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF -DFEATURE_movie=OFF -DFEATURE_picture=OFF
-    -DFEATURE_pdf=OFF
-    -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
-    -DFEATURE_texthtmlparser=OFF -DFEATURE_cssparser=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_textedit=OFF
-    -DFEATURE_textbrowser=OFF -DFEATURE_syntaxhighlighter=OFF
-    -DFEATURE_itemmodel=OFF
-    -DFEATURE_calendarwidget=OFF -DFEATURE_colordialog=OFF -DFEATURE_combobox=OFF -DFEATURE_commandlinkbutton=OFF
-    -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF -DFEATURE_dockwidget=OFF -DFEATURE_errormessage=OFF
-    -DFEATURE_filedialog=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_fontdialog=OFF -DFEATURE_formlayout=OFF
-    -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_inputdialog=OFF -DFEATURE_keysequenceedit=OFF
-    -DFEATURE_lcdnumber=OFF -DFEATURE_mainwindow=OFF -DFEATURE_mdiarea=OFF -DFEATURE_menubar=OFF
-    -DFEATURE_progressbar=OFF -DFEATURE_progressdialog=OFF -DFEATURE_radiobutton=OFF -DFEATURE_rubberband=OFF
-    -DFEATURE_sizegrip=OFF -DFEATURE_spinbox=OFF -DFEATURE_splashscreen=OFF -DFEATURE_splitter=OFF
-    -DFEATURE_stackedwidget=OFF -DFEATURE_statusbar=OFF -DFEATURE_tabbar=OFF -DFEATURE_tabwidget=OFF
-    -DFEATURE_toolbar=OFF -DFEATURE_toolbox=OFF -DFEATURE_toolbutton=OFF -DFEATURE_wizard=OFF
-    -DFEATURE_buttongroup=OFF -DFEATURE_resizehandler=OFF -DFEATURE_scroller=OFF -DFEATURE_tooltip=OFF
-    -DFEATURE_whatsthis=OFF -DFEATURE_statustip=OFF -DFEATURE_validator=OFF -DFEATURE_undocommand=OFF
-    -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF
-    -DFEATURE_style_fusion=OFF
-    -DFEATURE_mimetype=OFF -DFEATURE_mimetype_database=OFF -DFEATURE_xmlstream=OFF -DFEATURE_xmlstreamreader=OFF
-    -DFEATURE_xmlstreamwriter=OFF -DFEATURE_timezone=OFF -DFEATURE_hijricalendar=OFF
-    -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_jalalicalendar=OFF -DFEATURE_sharedmemory=OFF
-    -DFEATURE_systemsemaphore=OFF -DFEATURE_commandlineparser=OFF -DFEATURE_filesystemwatcher=OFF
-    -DFEATURE_future=OFF
-    -DFEATURE_sessionmanager=OFF -DFEATURE_desktopservices=OFF -DFEATURE_systemtrayicon=OFF
 )
 
 host_qt=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null) ||
