@@ -14,7 +14,7 @@ SUDO       := $(if $(filter 0,$(shell id -u)),,sudo)
 RUN_DEPS  := cmake ninja-build g++ qt6-base-dev libgl-dev qt6-wayland fonts-liberation2
 TEST_DEPS := pkg-config libgtest-dev libgmock-dev \
         libbenchmark-dev libx11-dev libxdamage-dev valgrind xvfb xauth x11-utils xdotool openbox wmctrl \
-        imagemagick fonts-dejavu-core \
+        imagemagick fonts-dejavu-core qt6-translations-l10n \
         locales python3 clang clang-format libclang-rt-14-dev \
         desktop-file-utils appstream dpkg-dev file lintian reuse python3-debian \
         weston qt6-gtk-platformtheme dbus at-spi2-core python3-pyatspi \

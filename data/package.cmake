@@ -33,8 +33,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 # The window prefers Liberation Sans where its designed font is missing; under a Wayland
-# session Qt opens the window natively with its Wayland platform plugin.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland")
+# session Qt opens the window natively with its Wayland platform plugin; Qt's own texts
+# (the display field's edit menu) come in the user's language from Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland, qt6-translations-l10n")
 
 # `package_source`: the tracked sources, not build trees or fuzzing leftovers.
 set(CPACK_SOURCE_GENERATOR TGZ)

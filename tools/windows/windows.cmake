@@ -14,6 +14,10 @@ set(KALKULATOR_MINGW_RUNTIME_DIRS
     /usr/x86_64-w64-mingw32/lib)
 set(KALKULATOR_MINGW_RUNTIME_DLLS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
 
+# Qt's translations of its own texts (Debian's qt6-translations-l10n, built from the same Qt
+# as Qt for Windows): the packages carry them, and the tests read them beside the program.
+set(KALKULATOR_QT_TRANSLATIONS /usr/share/qt6/translations)
+
 set(KALKULATOR_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source, built for the tests")
 if(EXISTS ${KALKULATOR_GOOGLETEST_SOURCE}/CMakeLists.txt)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
