@@ -6,11 +6,10 @@
 # libqt6gui6 only recommends: without them no window opens.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kalkulator)
-set(CPACK_PACKAGE_VENDOR "The Kalkulator developers")
-# The project has no domain of its own yet: its addresses are placeholders under example.org.
-set(CPACK_PACKAGE_CONTACT "The Kalkulator developers <kalkulator@example.org>")
+set(CPACK_PACKAGE_VENDOR "${KALKULATOR_PUBLISHER}")
+set(CPACK_PACKAGE_CONTACT "${KALKULATOR_PUBLISHER} <kalkulator@example.org>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kalkulator.example.org/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KALKULATOR_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop calculator with 80-bit arithmetic")
 # The long description, one line per line of the control file (a semicolon would split it).
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION

@@ -91,5 +91,18 @@ function(kalkulator_wine_launcher target variable)
     set(${variable} ${launcher} PARENT_SCOPE)
 endfunction()
 
+# A program's version resource and application manifest (version.rc.in,
+# kalkulator.manifest.in), with the project's version: what Explorer shows in the file's
+# Properties and how Windows runs it.
+function(kalkulator_windows_resources target description)
+    set(name ${target})
+    set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/tools/windows/kalkulator.manifest.in ${manifest} @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/tools/windows/version.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${manifest})
+endfunction()
+
 # <windows.h> without its min and max macros and its rarely used parts, in its wide form.
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
