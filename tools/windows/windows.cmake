@@ -42,11 +42,11 @@ set(dll_dirs ${KALKULATOR_MINGW_RUNTIME_DIRS})
 if(KALKULATOR_QT_WINDOWS)
     list(PREPEND dll_dirs ${KALKULATOR_QT_WINDOWS}/bin)
 endif()
-list(JOIN dll_dirs ":" dll_dirs)
+list(JOIN dll_dirs ":" KALKULATOR_WINE_DLL_DIRS)
 set(KALKULATOR_WINE_ENVIRONMENT
     WINEPREFIX=${KALKULATOR_WINEPREFIX}
     WINEDEBUG=-all
-    KALKULATOR_WINE_DLL_DIRS=${dll_dirs}
+    KALKULATOR_WINE_DLL_DIRS=${KALKULATOR_WINE_DLL_DIRS}
     KALKULATOR_WINE_DISPLAY_FILE=${KALKULATOR_WINE_DISPLAY_FILE})
 
 # Every test of this build needs the Wine prefix and the display (tests/windows); those
@@ -82,11 +82,12 @@ function(kalkulator_wine_add_tests target label)
 endfunction()
 
 # A shell script that runs `target` under Wine with its arguments, for test scripts that
-# take a program to run; its path goes into `variable`.
+# take a program to run (and tools/screenshot.sh); its path goes into `variable`. Without
+# them in its environment it takes the build's Wine prefix and DLL folders.
 function(kalkulator_wine_launcher target variable)
     set(launcher ${CMAKE_BINARY_DIR}/wine-${target})
     file(GENERATE OUTPUT ${launcher}
-        CONTENT "#!/bin/sh\nexec '${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:${target}>' \"$@\"\n"
+        CONTENT "#!/bin/sh\nexport WINEPREFIX=\"\${WINEPREFIX:-${KALKULATOR_WINEPREFIX}}\"\nexport KALKULATOR_WINE_DLL_DIRS=\"\${KALKULATOR_WINE_DLL_DIRS:-${KALKULATOR_WINE_DLL_DIRS}}\"\nexec '${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:${target}>' \"$@\"\n"
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     set(${variable} ${launcher} PARENT_SCOPE)
 endfunction()
