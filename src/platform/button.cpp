@@ -154,11 +154,11 @@ void readableCaption(QStyleOptionButton &option, const QWidget *key)
 
 // Drawn as QPushButton draws itself, with the keys' palettes shared (startupmeasures.h)
 // and the caption kept readable. Where the style leaves a caption less room than it takes,
-// Qt cuts it off at both ends: Windows' style keeps 2 pixels of frame and 2 of margin
-// beside each edge, 21 of a key's 25 pixels, and in Liberation Sans, the stand-in for
-// "MS Sans Serif", "CE" at 16 pixels takes 23 of them. There the caption's room grows by as
-// much as it needs on each side, up to the key's edges, and the caption is drawn whole,
-// centred where the style centres it, after the key without it.
+// Qt cuts it off at both ends: Windows' style leaves at most 21 of a key's 25 pixels (2 of
+// frame on each side, a visual theme's margins besides), and "CE" at 16 pixels takes 22
+// to 23 in Wine's "MS Sans Serif" or in Liberation Sans, its stand-in. There the caption's
+// room grows by as much as it needs on each side, up to the key's edges, and the caption
+// is drawn whole, centred where the style centres it, after the key without it.
 void TButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
