@@ -14,7 +14,7 @@ SUDO       := $(if $(filter 0,$(shell id -u)),,sudo)
 RUN_DEPS  := cmake ninja-build g++ qt6-base-dev libgl-dev qt6-wayland fonts-liberation2
 TEST_DEPS := pkg-config libgtest-dev libgmock-dev \
         libbenchmark-dev libx11-dev libxdamage-dev valgrind xvfb xauth x11-utils xdotool openbox wmctrl \
-        imagemagick fonts-dejavu-core \
+        imagemagick fonts-dejavu-core qt6-translations-l10n \
         locales python3 clang clang-format libclang-rt-14-dev \
         desktop-file-utils appstream dpkg-dev file lintian reuse python3-debian \
         weston qt6-gtk-platformtheme dbus at-spi2-core python3-pyatspi \
@@ -22,7 +22,7 @@ TEST_DEPS := pkg-config libgtest-dev libgmock-dev \
 DEPS := $(RUN_DEPS) $(TEST_DEPS)
 
 .PHONY: all deps run-deps locale configure build run test test-build test-sanitize test-sanitize-build soak install package fuzz bench bench-build bench-startup \
-        bench-latency clean deps-windows windows windows-core windows-package
+        bench-latency clean deps-windows windows windows-core windows-package windows-installer
 
 all: build
 
@@ -140,7 +140,7 @@ bench-latency: bench-build
 # `make test` runs under Wine once this build is there.
 WINDOWS_BUILD ?= build-windows
 WINDOWS_DEPS := cmake ninja-build qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix libgtest-dev dpkg-dev \
-        wine wine64 xvfb xauth openbox x11-utils xdotool imagemagick python3 zip
+        wine wine64 xvfb xauth openbox x11-utils xdotool imagemagick python3 zip qt6-translations-l10n wixl msitools
 deps-windows:
 	$(call install-missing,$(WINDOWS_DEPS))
 
@@ -163,6 +163,11 @@ windows-core: deps-windows
 # $(WINDOWS_BUILD)/kalkulator-<version>-windows-x86_64.zip: unpack anywhere, run kalkulator.exe.
 windows-package: windows
 	cmake --build $(WINDOWS_BUILD) --target windows-package
+
+# $(WINDOWS_BUILD)/kalkulator-<version>-windows-x86_64.msi: the installer (wixl, from
+# tools/windows/kalkulator.wxs), per machine into Program Files, with a Start-menu entry.
+windows-installer: windows
+	cmake --build $(WINDOWS_BUILD) --target windows-installer
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

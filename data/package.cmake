@@ -6,11 +6,10 @@
 # libqt6gui6 only recommends: without them no window opens.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kalkulator)
-set(CPACK_PACKAGE_VENDOR "The Kalkulator developers")
-# The project has no domain of its own yet: its addresses are placeholders under example.org.
-set(CPACK_PACKAGE_CONTACT "The Kalkulator developers <kalkulator@example.org>")
+set(CPACK_PACKAGE_VENDOR "${KALKULATOR_PUBLISHER}")
+set(CPACK_PACKAGE_CONTACT "${KALKULATOR_PUBLISHER} <kalkulator@example.org>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kalkulator.example.org/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KALKULATOR_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop calculator with 80-bit arithmetic")
 # The long description, one line per line of the control file (a semicolon would split it).
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -33,8 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 # The window prefers Liberation Sans where its designed font is missing; under a Wayland
-# session Qt opens the window natively with its Wayland platform plugin.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland")
+# session Qt opens the window natively with its Wayland platform plugin; Qt's own texts
+# (the display field's edit menu) come in the user's language from Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland, qt6-translations-l10n")
 
 # `package_source`: the tracked sources, not build trees or fuzzing leftovers.
 set(CPACK_SOURCE_GENERATOR TGZ)

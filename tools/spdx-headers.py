@@ -71,7 +71,8 @@ BY_EXTENSION = {
     ".py": HASH, ".sh": HASH, ".cmake": HASH, ".txt": HASH, ".form": HASH,
     ".supp": HASH, ".desktop": HASH, ".toml": HASH, ".yml": HASH, ".yaml": HASH,
     ".1": ROFF,
-    ".md": MARKUP, ".xml": MARKUP, ".svg": MARKUP,
+    ".md": MARKUP, ".xml": MARKUP, ".svg": MARKUP, ".wxs": MARKUP, ".manifest": MARKUP,
+    ".rc": SLASHES,
 }
 
 
@@ -79,7 +80,10 @@ def style_of(path, text):
     name = os.path.basename(path)
     if name in BY_NAME:
         return BY_NAME[name]
-    style = BY_EXTENSION.get(os.path.splitext(name)[1])
+    stem, extension = os.path.splitext(name)
+    if extension == ".in":  # a template: commented as what it is made into
+        extension = os.path.splitext(stem)[1]
+    style = BY_EXTENSION.get(extension)
     if style is None and text.startswith("#!"):
         return HASH  # a script without an extension
     return style

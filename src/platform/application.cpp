@@ -5,6 +5,7 @@
 #include "core/fpu.h"
 #include "displayserver.h"
 #include "form.h"
+#include "qttranslations.h"
 #include "separator.h"
 #include "session.h"
 #include "startupmeasures.h"
@@ -104,6 +105,7 @@ TApplication::TApplication(int &argc, char **argv)
     systemDecimalSeparator = platform::localeDecimalSeparator;
     setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png"))); // the icon "MAINICON"
     setDesktopFileName(QStringLiteral("kalkulator"));           // ties the window to its menu entry
+    platform::loadQtTranslations(*this);
 }
 
 TApplication::~TApplication()

@@ -7,11 +7,14 @@
 #include "startupmeasures.h"
 #include "useraction.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStylePainter>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 TButton::TButton(QWidget *parent) : QPushButton(parent)
@@ -150,7 +153,12 @@ void readableCaption(QStyleOptionButton &option, const QWidget *key)
 } // namespace
 
 // Drawn as QPushButton draws itself, with the keys' palettes shared (startupmeasures.h)
-// and the caption kept readable.
+// and the caption kept readable. Where the style leaves a caption less room than it takes,
+// Qt cuts it off at both ends: Windows' style leaves at most 21 of a key's 25 pixels (2 of
+// frame on each side, a visual theme's margins besides), and "CE" at 16 pixels takes 22
+// to 23 in Wine's "MS Sans Serif" or in Liberation Sans, its stand-in. There the caption's
+// room grows by as much as it needs on each side, up to the key's edges, and the caption
+// is drawn whole, centred where the style centres it, after the key without it.
 void TButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
@@ -158,7 +166,21 @@ void TButton::paintEvent(QPaintEvent *)
     initStyleOption(&option);
     platform::shareKeyPalette(option.palette);
     readableCaption(option, this);
-    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const QRectF needed =
+        QFontMetricsF(font()).boundingRect(QRectF(room), Qt::AlignCenter | Qt::TextShowMnemonic, option.text);
+    if (QRectF(room).contains(needed)) {
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
+    QStyleOptionButton key = option;
+    key.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, key);
+    const int dx = std::max(0, int(std::ceil((needed.width() - room.width()) / 2)));
+    const int dy = std::max(0, int(std::ceil((needed.height() - room.height()) / 2)));
+    QStyleOptionButton caption = option;
+    caption.rect = room.adjusted(-dx, -dy, dx, dy).intersected(option.rect);
+    painter.drawControl(QStyle::CE_PushButtonLabel, caption);
 }
 
 bool TButton::deliverCharacters(const QString &text)

@@ -213,7 +213,7 @@ def check_package(build, expected_list, out):
     if not field("Homepage").startswith("https://"):
         fail(f"Homepage {field('Homepage')!r}")
     recommends = {item.strip() for item in field("Recommends").split(",")}
-    if not {"fonts-liberation2", "qt6-wayland"} <= recommends:
+    if not {"fonts-liberation2", "qt6-wayland", "qt6-translations-l10n"} <= recommends:
         fail(f"Recommends {field('Recommends')!r}")
     depends = {item.split("(")[0].strip() for item in field("Depends").split(",")}
     for library in ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6", "qt6-qpa-plugins"):

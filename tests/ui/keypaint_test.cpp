@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -84,11 +86,28 @@ TEST(KeyPainting, KeysLookLikeQtPushButtonsInEveryPaletteSizeAndState)
     }
 }
 
+// Makes `window` the active one, and no other window, for the application and for the
+// platform alike, asking again while it is not. A widget asks the platform too whether its
+// window is active (on Windows, the foreground window), and under Wine a window manager's
+// activation of a window just mapped, or of the next one when the active one goes away,
+// can arrive after the request (3 runs in 20 of the Windows tests on a loaded machine).
 void activate(QWidget &window)
 {
-    window.activateWindow();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto onlyThisOne = [&] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::none_of(windows.begin(), windows.end(), [&](const QWidget *each) {
+            return each != &window && each->isVisible() && each->isActiveWindow();
+        });
+    };
+    const bool active = QTest::qWaitFor([&] {
+        if (QApplication::activeWindow() == &window && window.windowHandle()->isActive() && window.isActiveWindow()
+            && onlyThisOne())
+            return true;
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        return false;
+    });
+    ASSERT_TRUE(active) << "the window did not become the only active one";
 }
 
 TEST(KeyPainting, KeypadBoxFollowsTheWindowsActivationWhereTheColoursDiffer)
@@ -128,6 +147,8 @@ TEST(KeyPainting, KeypadBoxFollowsTheWindowsActivationWhereTheColoursDiffer)
         auto box = makeBox();
         box->show();
         other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
         activate(other);
         ASSERT_FALSE(box->isActiveWindow());
         const QImage inactive = box->grab().toImage();

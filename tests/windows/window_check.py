@@ -27,7 +27,7 @@
         unpacked into a fresh folder: its kalkulator.exe starts from there with no other
         folder of DLLs on Wine's path, its window opens and answers, and closed through
         the window manager it ends with exit code 0. So the zip holds every DLL and plugin
-        the program needs.
+        the program needs; it also carries Qt's translations.
     window_check.py separator KALKULATOR-REPLAY.EXE
         In a prefix whose user locale writes a comma (the Unix locale pl_PL.UTF-8, which
         Wine follows) the numbers are written with a comma; under the C locale with a full
@@ -300,7 +300,8 @@ def check_package(script, exe, qt, source, window_info):
             names = z.namelist()
             z.extractall(unpacked)
         for needed in ("kalkulator/kalkulator.exe", "kalkulator/platforms/qwindows.dll",
-                       "kalkulator/styles/qwindowsvistastyle.dll", "kalkulator/licenses/kalkulator-LICENSE.txt"):
+                       "kalkulator/styles/qwindowsvistastyle.dll", "kalkulator/licenses/kalkulator-LICENSE.txt",
+                       "kalkulator/translations/qtbase_pl.qm"):
             if needed not in names:
                 fail("the zip lacks %s" % needed)
         # Only what the folder holds: no DLL folders of the build on Wine's path.

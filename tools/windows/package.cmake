@@ -6,3 +6,11 @@ add_custom_target(windows-package
             ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/kalkulator-${PROJECT_VERSION}-windows-x86_64.zip
     DEPENDS kalkulator
     VERBATIM)
+
+# The installer (`make windows-installer`): see package-msi.py and kalkulator.wxs.
+add_custom_target(windows-installer
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/windows/package-msi.py $<TARGET_FILE:kalkulator>
+            ${KALKULATOR_QT_WINDOWS} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${KALKULATOR_PUBLISHER}
+            ${KALKULATOR_HOMEPAGE} ${CMAKE_BINARY_DIR}/kalkulator-${PROJECT_VERSION}-windows-x86_64.msi
+    DEPENDS kalkulator
+    VERBATIM)

@@ -14,6 +14,10 @@ set(KALKULATOR_MINGW_RUNTIME_DIRS
     /usr/x86_64-w64-mingw32/lib)
 set(KALKULATOR_MINGW_RUNTIME_DLLS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
 
+# Qt's translations of its own texts (Debian's qt6-translations-l10n, built from the same Qt
+# as Qt for Windows): the packages carry them, and the tests read them beside the program.
+set(KALKULATOR_QT_TRANSLATIONS /usr/share/qt6/translations)
+
 set(KALKULATOR_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source, built for the tests")
 if(EXISTS ${KALKULATOR_GOOGLETEST_SOURCE}/CMakeLists.txt)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -38,11 +42,11 @@ set(dll_dirs ${KALKULATOR_MINGW_RUNTIME_DIRS})
 if(KALKULATOR_QT_WINDOWS)
     list(PREPEND dll_dirs ${KALKULATOR_QT_WINDOWS}/bin)
 endif()
-list(JOIN dll_dirs ":" dll_dirs)
+list(JOIN dll_dirs ":" KALKULATOR_WINE_DLL_DIRS)
 set(KALKULATOR_WINE_ENVIRONMENT
     WINEPREFIX=${KALKULATOR_WINEPREFIX}
     WINEDEBUG=-all
-    KALKULATOR_WINE_DLL_DIRS=${dll_dirs}
+    KALKULATOR_WINE_DLL_DIRS=${KALKULATOR_WINE_DLL_DIRS}
     KALKULATOR_WINE_DISPLAY_FILE=${KALKULATOR_WINE_DISPLAY_FILE})
 
 # Every test of this build needs the Wine prefix and the display (tests/windows); those
@@ -78,13 +82,27 @@ function(kalkulator_wine_add_tests target label)
 endfunction()
 
 # A shell script that runs `target` under Wine with its arguments, for test scripts that
-# take a program to run; its path goes into `variable`.
+# take a program to run (and tools/screenshot.sh); its path goes into `variable`. Without
+# them in its environment it takes the build's Wine prefix and DLL folders.
 function(kalkulator_wine_launcher target variable)
     set(launcher ${CMAKE_BINARY_DIR}/wine-${target})
     file(GENERATE OUTPUT ${launcher}
-        CONTENT "#!/bin/sh\nexec '${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:${target}>' \"$@\"\n"
+        CONTENT "#!/bin/sh\nexport WINEPREFIX=\"\${WINEPREFIX:-${KALKULATOR_WINEPREFIX}}\"\nexport KALKULATOR_WINE_DLL_DIRS=\"\${KALKULATOR_WINE_DLL_DIRS:-${KALKULATOR_WINE_DLL_DIRS}}\"\nexec '${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:${target}>' \"$@\"\n"
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     set(${variable} ${launcher} PARENT_SCOPE)
+endfunction()
+
+# A program's version resource and application manifest (version.rc.in,
+# kalkulator.manifest.in), with the project's version: what Explorer shows in the file's
+# Properties and how Windows runs it.
+function(kalkulator_windows_resources target description)
+    set(name ${target})
+    set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/tools/windows/kalkulator.manifest.in ${manifest} @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/tools/windows/version.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${manifest})
 endfunction()
 
 # <windows.h> without its min and max macros and its rarely used parts, in its wide form.

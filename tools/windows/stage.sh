@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Kalkulator developers
+# The folder that Windows users get, in the zip (package-zip.sh) and installed by the MSI
+# (package-msi.py): everything kalkulator.exe needs to run from where it is.
+#
+#   stage.sh KALKULATOR.EXE QT_PREFIX SOURCE_DIR FOLDER
+#
+# FOLDER (made, and emptied first) gets the program; every DLL it needs that Windows does
+# not bring (Qt's and mingw's C++ and thread run-time libraries), found by following the
+# programs' imports; Qt's windows platform plugin (platforms\qwindows.dll) and its style
+# plugin (styles\qwindowsvistastyle.dll) with theirs; Qt's own translations of its texts
+# (translations\qtbase_*.qm, from Debian's qt6-translations-l10n, built from the same Qt);
+# and the licence texts of all of them under licenses\. Everything is stripped of its
+# debugging symbols.
+set -euo pipefail
+
+exe=$1 qt=$2 source=$3 top=$4
+triplet=x86_64-w64-mingw32
+runtime_dirs=("$qt/bin" /usr/lib/gcc/$triplet/12-posix /usr/$triplet/lib)
+translations=/usr/share/qt6/translations
+if ! compgen -G "$translations/qtbase_*.qm" >/dev/null; then
+    echo "stage.sh: no Qt translations in $translations (make deps-windows installs qt6-translations-l10n)" >&2
+    exit 1
+fi
+rm -rf "$top"
+mkdir -p "$top/platforms" "$top/styles" "$top/translations" "$top/licenses"
+
+install -m 644 "$exe" "$top/kalkulator.exe"
+install -m 644 "$qt/plugins/platforms/qwindows.dll" "$top/platforms/"
+install -m 644 "$qt/plugins/styles/qwindowsvistastyle.dll" "$top/styles/"
+
+# The DLLs that a file imports and that one of the run-time folders holds; the others
+# are Windows' own.
+imports() {
+    "$triplet-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p'
+}
+queue=("$top/kalkulator.exe" "$top/platforms/qwindows.dll" "$top/styles/qwindowsvistastyle.dll")
+while [ ${#queue[@]} -gt 0 ]; do
+    file=${queue[0]}
+    queue=("${queue[@]:1}")
+    for dll in $(imports "$file"); do
+        [ -e "$top/$dll" ] && continue
+        for dir in "${runtime_dirs[@]}"; do
+            if [ -e "$dir/$dll" ]; then
+                install -m 644 "$dir/$dll" "$top/$dll"
+                queue+=("$top/$dll")
+                break
+            fi
+        done
+    done
+done
+find "$top" -name '*.exe' -o -name '*.dll' | xargs "$triplet-strip" --strip-debug
+
+install -m 644 "$translations"/qtbase_*.qm "$top/translations/"
+
+install -m 644 "$source/LICENSE" "$top/licenses/kalkulator-LICENSE.txt"
+for file in "$qt"/licenses/*; do
+    install -m 644 "$file" "$top/licenses/qt-$(basename "$file")"
+done
+install -m 644 /usr/share/doc/qt6-translations-l10n/copyright "$top/licenses/qt-translations-copyright.txt"
+install -m 644 /usr/share/doc/gcc-mingw-w64-base/copyright "$top/licenses/gcc-runtime-copyright.txt"
+install -m 644 /usr/share/doc/mingw-w64-common/copyright "$top/licenses/mingw-w64-copyright.txt"
