@@ -26,7 +26,7 @@ const UINT kAnswerTimeout = 30000; // ms, Wine on a busy machine
 
 struct Search
 {
-    const wchar_t *title;
+    const wchar_t *title = nullptr;
     DWORD process = 0;
     std::vector<HWND> windows;
 };
@@ -83,7 +83,8 @@ int wmain(int argc, wchar_t **argv)
         std::fprintf(stderr, "usage: end_session TITLE cancelled|ends\n");
         return 2;
     }
-    Search search{argv[1]};
+    Search search;
+    search.title = argv[1];
     ::EnumWindows(findTitle, reinterpret_cast<LPARAM>(&search));
     if (search.process == 0) {
         std::printf("no visible window with that title\n");
