@@ -45,6 +45,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 from unavailable import unavailable  # noqa: E402
+import desktops  # noqa: E402
 import window_check  # noqa: E402
 import xserver  # noqa: E402
 from window_check import fail  # noqa: E402
@@ -101,21 +102,16 @@ def msi_files(msi):
 class Desktop:
     """An Xvfb of the check's own with openbox managing it."""
 
-    def __init__(self, work):
+    def __init__(self):
         self.xvfb, self.display = xserver.start_xvfb("1024x768")
-        self.env = xserver.client_env(self.display)
-        config = os.path.join(work, "openbox-home")
-        os.makedirs(config)
-        self.openbox = subprocess.Popen(["openbox", "--sm-disable"],
-                                        env=dict(self.env, HOME=config, XDG_CONFIG_HOME=config),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        if not xserver.poll(lambda: "window id" in xserver.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                                self.env).stdout):
-            self.end()
-            fail("openbox did not come up on %s" % self.display)
+        try:
+            self.openbox = desktops.WindowManager("openbox", xserver.client_env(self.display))
+        except desktops.Failure as failure:
+            xserver.end(self.xvfb)
+            fail(str(failure))
 
     def end(self):
-        xserver.end(self.openbox, group=True)
+        self.openbox.end()
         xserver.end(self.xvfb)
 
 
@@ -289,7 +285,7 @@ def main():
         if first_code == later_code:
             fail("versions %s and %s have the same product code %s" % (version, later, first_code))
 
-        desktop = Desktop(work)
+        desktop = Desktop()
         prefix = Prefix(work, desktop.display)
         names = ["kalkulator"] + [n for code in (first_code, later_code, upgrade_code)
                                   for n in (code.strip("{}"), squashed(code))]
