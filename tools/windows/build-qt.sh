@@ -55,6 +55,44 @@ flags=(
     -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_doubleconversion=OFF
+    # Trimmed to what the program, kalkulator-replay and the tests use. Some stay that 6.4
+    # needs whatever the configuration: main windows, tool bars, tool buttons and menu bars
+    # (QtWidgets' compatibility source includes their headers), button groups (without them
+    # qabstractbutton.cpp loses an include), and item views, tables, tab bars and widgets,
+    # spin and combo boxes, radio buttons, text edits, stacked widgets and input dialogs,
+    # which the Windows style plugin uses without asking the configuration.
+    -DFEATURE_jpeg=OFF -DFEATURE_imageformat_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+    -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF -DFEATURE_movie=OFF -DFEATURE_picture=OFF
+    -DFEATURE_pdf=OFF
+    -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+    -DFEATURE_texthtmlparser=OFF -DFEATURE_cssparser=OFF -DFEATURE_style_stylesheet=OFF
+    -DFEATURE_textbrowser=OFF -DFEATURE_syntaxhighlighter=OFF
+    -DFEATURE_columnview=OFF -DFEATURE_listwidget=OFF -DFEATURE_tablewidget=OFF -DFEATURE_treewidget=OFF
+    -DFEATURE_datawidgetmapper=OFF -DFEATURE_completer=OFF -DFEATURE_fscompleter=OFF
+    -DFEATURE_concatenateproxymodel=OFF -DFEATURE_transposeproxymodel=OFF -DFEATURE_identityproxymodel=OFF
+    -DFEATURE_calendarwidget=OFF -DFEATURE_colordialog=OFF -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF -DFEATURE_dockwidget=OFF -DFEATURE_errormessage=OFF
+    -DFEATURE_filedialog=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_fontdialog=OFF -DFEATURE_formlayout=OFF
+    -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_keysequenceedit=OFF
+    -DFEATURE_lcdnumber=OFF -DFEATURE_mdiarea=OFF
+    -DFEATURE_progressbar=OFF -DFEATURE_progressdialog=OFF -DFEATURE_rubberband=OFF
+    -DFEATURE_sizegrip=OFF -DFEATURE_splashscreen=OFF -DFEATURE_splitter=OFF
+    -DFEATURE_statusbar=OFF
+    -DFEATURE_toolbox=OFF -DFEATURE_wizard=OFF
+    -DFEATURE_scroller=OFF -DFEATURE_tooltip=OFF
+    -DFEATURE_whatsthis=OFF -DFEATURE_statustip=OFF -DFEATURE_undocommand=OFF
+    -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF
+    -DFEATURE_style_fusion=OFF
+    -DFEATURE_mimetype=OFF -DFEATURE_mimetype_database=OFF -DFEATURE_xmlstream=OFF -DFEATURE_xmlstreamreader=OFF
+    -DFEATURE_xmlstreamwriter=OFF -DFEATURE_timezone=OFF -DFEATURE_hijricalendar=OFF
+    -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_jalalicalendar=OFF -DFEATURE_sharedmemory=OFF
+    -DFEATURE_systemsemaphore=OFF -DFEATURE_commandlineparser=OFF -DFEATURE_filesystemwatcher=OFF
+    -DFEATURE_future=OFF
+    -DFEATURE_sessionmanager=OFF -DFEATURE_desktopservices=OFF -DFEATURE_systemtrayicon=OFF
+    # Windows draws text through DirectWrite and GDI: FreeType (and with it the offscreen
+    # platform) is never used. HarfBuzz stays: Qt's own texts (the field's context menu)
+    # come in Arabic and Persian too, whose letters join only when shaped.
+    -DFEATURE_freetype=OFF
 )
 
 host_qt=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null) ||
