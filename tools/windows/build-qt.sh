@@ -16,7 +16,7 @@
 # source qt6-base=<installed version>`; where apt has no source entry yet, one is added
 # for the Debian archive the machine already uses (this needs root).
 #
-# A clean build takes about 16 minutes on two cores; set JOBS to change the parallelism.
+# A clean build (869 steps) took 20½ minutes on two idle cores; JOBS sets the parallelism.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -89,10 +89,9 @@ flags=(
     -DFEATURE_systemsemaphore=OFF -DFEATURE_commandlineparser=OFF -DFEATURE_filesystemwatcher=OFF
     -DFEATURE_future=OFF
     -DFEATURE_sessionmanager=OFF -DFEATURE_desktopservices=OFF -DFEATURE_systemtrayicon=OFF
-    # Windows draws text through DirectWrite and GDI: FreeType (and with it the offscreen
-    # platform) is never used. HarfBuzz stays: Qt's own texts (the field's context menu)
-    # come in Arabic and Persian too, whose letters join only when shaped.
-    -DFEATURE_freetype=OFF
+    # FreeType and HarfBuzz stay: the offscreen platform, which kalkulator-replay runs on,
+    # draws with FreeType; and Qt's own texts (the field's context menu) come in Arabic
+    # and Persian too, whose letters join only when shaped.
 )
 
 host_qt=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null) ||
