@@ -4,9 +4,9 @@
 
 #include "core/arith.h"
 #include "core/numbertext.h"
-#include "platform/application.h"
-#include "platform/formdescription.h"
-#include "platform/separator.h"
+#include "platform/application/application.h"
+#include "platform/window/formdescription.h"
+#include "platform/system/decimalseparator.h"
 
 #include <QFile>
 

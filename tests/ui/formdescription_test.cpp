@@ -4,7 +4,7 @@
 // or names something unknown is refused, with the line that is wrong.
 #include "uitest.h"
 
-#include "platform/formdescription.h"
+#include "platform/window/formdescription.h"
 
 #include <functional>
 

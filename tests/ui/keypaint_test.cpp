@@ -5,7 +5,7 @@
 // whatever keys were drawn before it (keys share the palette they hand the style only where
 // the colours are the same); the box drawn before its window was activated is drawn again
 // once it is, unless the palette has the same colours for both.
-#include "platform/controls.h"
+#include "platform/controls/controls.h"
 
 #include <gtest/gtest.h>
 

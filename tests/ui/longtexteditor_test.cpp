@@ -3,7 +3,7 @@
 // The long text's editor on its own, without a widget: positions, word boundaries, the
 // selection, the edits and the one undo step, with characters outside the Basic
 // Multilingual Plane, whose surrogate pairs the cursor never splits.
-#include "platform/longtexteditor.h"
+#include "platform/text/longtexteditor.h"
 
 #include "uitest.h"
 

@@ -6,8 +6,8 @@
 // text, and a fixed dialog of the calculator window without minimise or maximise.
 #include "uitest.h"
 
-#include "platform/application.h"
-#include "platform/messagebox.h"
+#include "platform/application/application.h"
+#include "platform/dialogs/messagebox.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
+#include "platform/controls/button.h"
+
+#include "platform/look/appearance.h"
+#include "platform/controls/groupbox.h"
+#include "platform/look/framecache.h"
+#include "platform/window/useraction.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+TButton::TButton(QWidget *parent) : QPushButton(parent)
+{
+    // Tab and the arrows focus a key; the mouse does so only with the left button (below).
+    setFocusPolicy(Qt::TabFocus);
+    setAutoDefault(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (OnClick)
+            platform::runUserAction(window(), [this] { OnClick(this); });
+    });
+}
+
+void TButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    QPushButton::mousePressEvent(event);
+}
+
+void TButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is a press like any other: two clicks in all.
+    mousePressEvent(event);
+}
+
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const int key = event->key();
+
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (auto *group = qobject_cast<TGroupBox *>(parentWidget())) {
+            const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+            if (TButton *next = group->adjacentKey(this, forward))
+                next->setFocus(Qt::TabFocusReason);
+        }
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab moves the focus before this handler is reached; Ctrl+Tab does nothing.
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            click();
+            return;
+        }
+        if (modifiers & Qt::AltModifier)
+            return;
+        // Shift+Enter types a carriage return, Ctrl+Enter a line feed.
+        deliverCharacters(QString(QChar(modifiers & Qt::ControlModifier ? '\n' : '\r')));
+        return;
+    case Qt::Key_Delete: return; // a key without a character
+    default: break;
+    }
+
+    if (modifiers & Qt::AltModifier)
+        return;
+    if (deliverCharacters(event->text())) {
+        // The character's action showed a box, which took the keyboard and with it the
+        // key's release: the key is not left drawn pressed, and no click follows.
+        if (isDown())
+            setDown(false);
+        return;
+    }
+    if (key == Qt::Key_Space)
+        QPushButton::keyPressEvent(event); // pressed now, clicked on release
+}
+
+// The focused key is drawn with the heavier frame of a default button.
+void TButton::focusInEvent(QFocusEvent *event)
+{
+    setDefault(true);
+    QPushButton::focusInEvent(event);
+}
+
+void TButton::focusOutEvent(QFocusEvent *event)
+{
+    setDefault(false);
+    QPushButton::focusOutEvent(event);
+}
+
+// Windows' visual styles draw a key's face from the theme, light whatever the palette
+// says, so a dark palette's light caption would not read on it. Where the caption's
+// colour reads on the palette's face but not on the face as the style draws it (a
+// contrast below 4.5:1, the face's middle pixel), black or white, whichever reads better,
+// takes its place; a style that draws the palette's face draws the caption as Qt does.
+// The face is drawn to be looked at only when the style, the size, the state or the
+// palette change: with the keys' palette shared (shareKeyPalette), once for all keys of a size and
+// state. The palette with the changed caption is kept too, so that its cache key stays.
+namespace {
+
+void readableCaption(QStyleOptionButton &option, const QWidget *key)
+{
+    using platform::contrast;
+    const QStyle *style = key->style();
+    struct Seen
+    {
+        const QStyle *style = nullptr;
+        QSize size;
+        QStyle::State state;
+        qint64 palette = 0;
+        std::optional<QPalette> readable;
+    };
+    static Seen seen;
+    if (seen.style != style || seen.size != option.rect.size() || seen.state != option.state
+        || seen.palette != option.palette.cacheKey()) {
+        seen = {style, option.rect.size(), option.state, option.palette.cacheKey(), std::nullopt};
+        QImage face(option.rect.size(), QImage::Format_RGB32);
+        face.fill(option.palette.color(QPalette::Button));
+        QPainter painter(&face);
+        style->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, key);
+        painter.end();
+        const QColor background = face.pixelColor(face.width() / 2, face.height() / 2);
+        const QColor caption = option.palette.color(QPalette::ButtonText);
+        if (contrast(caption, background) < 4.5 && contrast(caption, option.palette.color(QPalette::Button)) >= 4.5) {
+            const QColor black(0, 0, 0), white(255, 255, 255);
+            seen.readable = option.palette;
+            seen.readable->setColor(QPalette::ButtonText,
+                                    contrast(black, background) >= contrast(white, background) ? black : white);
+        }
+    }
+    if (seen.readable)
+        option.palette = *seen.readable;
+}
+
+} // namespace
+
+// Drawn as QPushButton draws itself, with the keys' palettes shared (startupmeasures.h)
+// and the caption kept readable. Where the style leaves a caption less room than it takes,
+// Qt cuts it off at both ends: Windows' style leaves at most 21 of a key's 25 pixels (2 of
+// frame on each side, a visual theme's margins besides), and "CE" at 16 pixels takes 22
+// to 23 in Wine's "MS Sans Serif" or in Liberation Sans, its stand-in. There the caption's
+// room grows by as much as it needs on each side, up to the key's edges, and the caption
+// is drawn whole, centred where the style centres it, after the key without it.
+void TButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    platform::shareKeyPalette(option.palette);
+    readableCaption(option, this);
+    const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const QRectF needed =
+        QFontMetricsF(font()).boundingRect(QRectF(room), Qt::AlignCenter | Qt::TextShowMnemonic, option.text);
+    if (QRectF(room).contains(needed)) {
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
+    QStyleOptionButton key = option;
+    key.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, key);
+    const int dx = std::max(0, int(std::ceil((needed.width() - room.width()) / 2)));
+    const int dy = std::max(0, int(std::ceil((needed.height() - room.height()) / 2)));
+    QStyleOptionButton caption = option;
+    caption.rect = room.adjusted(-dx, -dy, dx, dy).intersected(option.rect);
+    painter.drawControl(QStyle::CE_PushButtonLabel, caption);
+}
+
+bool TButton::deliverCharacters(const QString &text)
+{
+    bool boxShown = false;
+    if (!OnKeyPress)
+        return boxShown;
+    for (const QChar c : text) {
+        // An 8-bit character code; what has none arrives as '?'.
+        char key = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
+        boxShown |= platform::runUserAction(window(), [this, &key] { OnKeyPress(this, key); });
+    }
+    return boxShown;
+}

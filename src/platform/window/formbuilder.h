@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Kalkulator developers
+// The builder: a window's controls, menu, handlers, layout and tab order from its parsed
+// form description (formdescription.h).
+#pragma once
+
+#include "platform/window/formdescription.h"
+
+class TForm;
+
+namespace platform {
+
+// Builds `form`'s contents from `root`, whose class must be the window's. Each property
+// goes through its class's setter; a handler is looked up by name among the window's
+// (TForm::clickHandler, TForm::keyPressHandler). Positions, sizes and fonts are scaled
+// where the window's font is not as tall as designed, and the tab order follows TabOrder,
+// a group's keys in the group's place. Throws EReadError, naming the line and the control,
+// for an unknown class, property or handler, or a value of the wrong kind.
+void buildForm(TForm *form, const FormNode &root);
+
+} // namespace platform
