@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #pragma once
 
-#include "platform/kernel/errorboundary.h"
+#include "platform/kernel/events.h"
 
 #include <QPushButton>
 

@@ -1,25 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-// Event handlers as the form description wires them, and the one place where an error
-// leaving a handler is caught: Qt must never see an exception leave a slot. Handlers run
-// through the user action path (useraction.h), which runs them inside this boundary.
+// The one place where an error leaving a handler is caught: Qt must never see an exception
+// leave a slot. Handlers run through the user action path (window/useraction.h), which
+// runs them inside this boundary.
 #pragma once
 
 #include "core/errors.h"
-
-#include <QObject>
 
 #include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
-
-using TObject = QObject;
-
-// OnClick: the sender only. OnKeyPress: the sender and the typed 8-bit character, by
-// reference, as the handler may consume it by setting it to 0.
-using TNotifyEvent = std::function<void(TObject *sender)>;
-using TKeyPressEvent = std::function<void(TObject *sender, char &key)>;
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 // event wiring. Subclasses publish their handlers by name.
 #pragma once
 
-#include "platform/kernel/errorboundary.h"
+#include "platform/kernel/events.h"
 
 #include <QList>
 #include <QRect>
