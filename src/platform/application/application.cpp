@@ -119,7 +119,7 @@ void TApplication::setPresenter(std::unique_ptr<platform::Presenter> presenter)
     m_presenter = std::move(presenter);
 }
 
-void TApplication::ShowException(const core::Exception &error)
+void TApplication::showException(const core::Exception &error)
 {
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();

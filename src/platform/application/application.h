@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "platform/kernel/presenter.h"
+#include "platform/kernel/shell.h"
 
 #include <QApplication>
 
@@ -16,7 +17,7 @@
 
 class TForm;
 
-class TApplication : public QApplication
+class TApplication : public QApplication, public platform::Shell
 {
     Q_OBJECT
 public:
@@ -26,11 +27,13 @@ public:
     // Fixed once at start-up from the executable's file name (applicationTitle below).
     const QString &Title() const { return m_title; }
 
-    // The error display: the message with its full stop, in a box with the stop icon,
-    // a single OK and the title; the window is disabled while it is open.
-    void ShowException(const core::Exception &error);
+    // The error display: the message with its full stop, in a box with the stop icon, a
+    // single OK and the title. The box is modal, but the window is not disabled meanwhile:
+    // what reaches it regardless, a click already under way, the action path refuses
+    // (outOfReach).
+    void showException(const core::Exception &error) override;
 
-    platform::Presenter &presenter() { return *m_presenter; }
+    platform::Presenter &presenter() override { return *m_presenter; }
     void setPresenter(std::unique_ptr<platform::Presenter> presenter);
 
     // From now on takes the desktop's font on every change of the desktop's theme, as Qt

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "platform/kernel/errorboundary.h"
 
-#include "platform/application/application.h"
 #include "core/fpu.h"
+#include "platform/kernel/shell.h"
 
 #include <cstdlib>
 #include <memory>
@@ -64,14 +64,14 @@ HandlerError errorOf(const std::exception_ptr &error)
     }
 }
 
-void runInsideErrorBoundary(const std::function<void()> &handler)
+void runInsideErrorBoundary(const std::function<void()> &handler, Shell &shell)
 {
     try {
         handler();
     } catch (...) {
         core::fpu::restoreStartupState(); // the next key computes normally
         try {
-            Application->ShowException(errorOf(std::current_exception()));
+            shell.showException(errorOf(std::current_exception()));
         } catch (...) {
             // Not even the box could be shown (memory ran out while building it): the
             // error goes unseen, and the run loop goes on.

@@ -14,10 +14,12 @@
 
 namespace platform {
 
+class Shell;
+
 // Runs a handler. Whatever it throws stops there: the x87 unit is put back in its
-// start-up state, the error goes to the application's error display, and the run loop
-// goes on. What the handler wrote before it threw stays written.
-void runInsideErrorBoundary(const std::function<void()> &handler);
+// start-up state, the error goes to the shell's error display, and the run loop goes on.
+// What the handler wrote before it threw stays written.
+void runInsideErrorBoundary(const std::function<void()> &handler, Shell &shell);
 
 // Any exception as the error display shows it: a class name as its kind and a message.
 class HandlerError : public core::Exception

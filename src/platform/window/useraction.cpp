@@ -89,7 +89,7 @@ bool runUserAction(QWidget *window, const std::function<void()> &handler)
     } catch (...) {
     }
     const unsigned boxes = Application->presenter().boxesShown();
-    runInsideErrorBoundary(handler);
+    runInsideErrorBoundary(handler, *Application);
     const bool boxShown = Application->presenter().boxesShown() != boxes;
     try {
         if (before)
