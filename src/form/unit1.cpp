@@ -40,12 +40,12 @@ QString builtInDescription()
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : TForm(parent)
+TForm1::TForm1(QWidget *parent) : TForm(*Application, parent)
 {
     load(builtInDescription());
 }
 
-TForm1::TForm1(const QString &description, QWidget *parent) : TForm(parent)
+TForm1::TForm1(const QString &description, QWidget *parent) : TForm(*Application, parent)
 {
     load(description);
 }

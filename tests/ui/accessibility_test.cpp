@@ -9,6 +9,7 @@
 
 #include "platform/accessibility/accessible.h"
 #include "platform/dialogs/messagebox.h"
+#include "platform/window/announcement.h"
 #include "platform/window/useraction.h"
 
 #include <QAccessible>

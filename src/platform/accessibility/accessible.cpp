@@ -3,8 +3,9 @@
 #include "platform/accessibility/accessible.h"
 
 #include "platform/controls/controls.h"
-#include "platform/window/form.h"
 #include "platform/dialogs/messagebox.h"
+#include "platform/window/announcement.h"
+#include "platform/window/form.h"
 #include "platform/window/useraction.h"
 
 #include <QAccessible>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QRegularExpression>
 
 namespace platform {
 namespace {
@@ -428,6 +430,15 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 }
 
 } // namespace
+
+QString spokenMessageText(const QString &text)
+{
+    // Two quotes that quote nothing: at the start or after a space, and before a space,
+    // a punctuation mark or the end.
+    static const QRegularExpression emptyQuote(QStringLiteral("(?<!\\S)''(?=[\\s.,;:!?]|$)"));
+    QString spoken = text;
+    return spoken.replace(emptyQuote, QStringLiteral("empty text"));
+}
 
 void installAccessibility()
 {

@@ -5,7 +5,6 @@
 #include "platform/look/appearance.h"
 #include "platform/controls/groupbox.h"
 #include "platform/look/framecache.h"
-#include "platform/window/useraction.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -25,7 +24,7 @@ TButton::TButton(QWidget *parent) : QPushButton(parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (OnClick)
-            platform::runUserAction(window(), [this] { OnClick(this); });
+            platform::runAction(m_actionPath, [this] { OnClick(this); });
     });
 }
 
@@ -191,7 +190,7 @@ bool TButton::deliverCharacters(const QString &text)
     for (const QChar c : text) {
         // An 8-bit character code; what has none arrives as '?'.
         char key = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
-        boxShown |= platform::runUserAction(window(), [this, &key] { OnKeyPress(this, key); });
+        boxShown |= platform::runAction(m_actionPath, [this, &key] { OnKeyPress(this, key); });
     }
     return boxShown;
 }

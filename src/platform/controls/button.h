@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #pragma once
 
+#include "platform/kernel/actionpath.h"
 #include "platform/kernel/events.h"
 
 #include <QPushButton>
@@ -21,6 +22,9 @@ public:
     TKeyPressEvent OnKeyPress;
     int TabOrder = 0;
 
+    // The path on which the key's events run (its window's, set by the builder).
+    void setActionPath(const platform::ActionPath *path) { m_actionPath = path; }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -32,4 +36,6 @@ protected:
 private:
     // Returns whether a character's action showed a box or dialog.
     bool deliverCharacters(const QString &text);
+
+    const platform::ActionPath *m_actionPath = nullptr;
 };

@@ -4,14 +4,11 @@
 // drawn from an image (DisplayFieldStyle), and texts of any length: above kLongText
 // characters LongTextEditor keeps the editing state, and the field lays out, draws and
 // scrolls a window of the text itself.
-#include "platform/controls/controls.h"
+#include "platform/controls/edit.h"
 
-#include "platform/application/application.h"
 #include "platform/look/displayfieldstyle.h"
-#include "platform/window/form.h"
-#include "platform/text/longtexteditor.h"
-#include "platform/kernel/presenter.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -19,18 +16,14 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStyleHints>
-#include <QStyleOptionFrame>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <iterator>
-#include <memory>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -277,7 +270,7 @@ QMenu *TEdit::editMenu()
 void TEdit::popupEditMenu(const QPoint &globalPos)
 {
     QMenu *menu = editMenu();
-    Application->presenter().popupMenu(menu, globalPos, platform::MenuKind::Edit);
+    emit editMenuRequested(menu, globalPos);
     delete menu;
 }
 
@@ -327,8 +320,7 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
         const QPoint globalPos = event->globalPosition().toPoint();
         popupEditMenu(globalPos);
-        if (auto *form = qobject_cast<TForm *>(window()))
-            form->popupContextMenu(globalPos);
+        emit rightClickMenuClosed(globalPos);
         return;
     }
     // The middle button pastes the selection, where the system keeps one.

@@ -10,8 +10,9 @@
 class QMenu;
 
 // The display field, one line of text. It has no maximum length, and a text of any length
-// stays whole. Its own editing menu opens from the mouse and from the keyboard; after a
-// right-click the window's context menu follows it.
+// stays whole. Its own editing menu opens from the mouse and from the keyboard, shown
+// where editMenuRequested is connected; after a right-click the window's context menu
+// follows it (rightClickMenuClosed).
 //
 // Qt's line edit lays out and shapes its whole text after every change and on every
 // repaint, and keeps one undo step per character pasted or removed: a text of ten
@@ -34,6 +35,13 @@ public:
     bool holdsLongText() const { return m_long; }
 
     int TabOrder = 0;
+
+signals:
+    // The field's editing menu is to be shown at `globalPos`, and to have closed, its
+    // choice made, by the time the call returns.
+    void editMenuRequested(QMenu *menu, const QPoint &globalPos);
+    // The editing menu that a right-click opened has closed.
+    void rightClickMenuClosed(const QPoint &globalPos);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -4,8 +4,6 @@
 // edit.cpp have the keys and the display field.)
 #include "platform/controls/controls.h"
 
-#include "platform/window/useraction.h"
-
 #include <QAccessible>
 #include <QPainter>
 #include <QStyleOptionGroupBox>
@@ -107,11 +105,8 @@ int tabOrderOf(const QWidget *control)
 TMenuItem::TMenuItem(QObject *parent) : QAction(parent)
 {
     connect(this, &QAction::triggered, this, [this] {
-        // The menu is a window of its own; the action is the window's that owns the menu.
-        auto *menu = qobject_cast<QWidget *>(this->parent());
-        QWidget *owner = menu && menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
         if (OnClick)
-            platform::runUserAction(owner, [this] { OnClick(this); });
+            platform::runAction(m_actionPath, [this] { OnClick(this); });
     });
 }
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #pragma once
 
+#include "platform/kernel/actionpath.h"
 #include "platform/kernel/events.h"
 
 #include <QAction>
@@ -14,6 +15,12 @@ class TMenuItem : public QAction
 public:
     explicit TMenuItem(QObject *parent = nullptr);
     TNotifyEvent OnClick;
+
+    // The path on which the item's click runs (the window's, set by the builder).
+    void setActionPath(const platform::ActionPath *path) { m_actionPath = path; }
+
+private:
+    const platform::ActionPath *m_actionPath = nullptr;
 };
 
 class TPopupMenu : public QMenu

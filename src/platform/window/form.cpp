@@ -3,19 +3,20 @@
 #include "platform/window/form.h"
 
 #include "platform/accessibility/accessible.h"
-#include "platform/application/application.h"
 #include "platform/controls/controls.h"
-#include "platform/window/formbuilder.h"
-#include "platform/system/windowpropertywatch.h"
-#include "platform/window/useraction.h"
+#include "platform/kernel/presenter.h"
+#include "platform/kernel/shell.h"
 #include "platform/system/windowframe.h"
+#include "platform/system/windowpropertywatch.h"
+#include "platform/window/announcement.h"
+#include "platform/window/formbuilder.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWindow>
 
-TForm::TForm(QWidget *parent) : QScrollArea(parent), m_client(new QWidget)
+TForm::TForm(platform::Shell &shell, QWidget *parent) : QScrollArea(parent), m_shell(shell), m_client(new QWidget)
 {
     platform::installAccessibility();
     setFrameShape(QFrame::NoFrame);
@@ -52,7 +53,7 @@ void TForm::announce(const QString &text)
 void TForm::popupContextMenu(const QPoint &globalPos)
 {
     if (PopupMenu && PopupMenu->AutoPopup)
-        Application->presenter().popupMenu(PopupMenu, globalPos, platform::MenuKind::Window);
+        m_shell.presenter().popupMenu(PopupMenu, globalPos, platform::MenuKind::Window);
 }
 
 bool TForm::eventFilter(QObject *watched, QEvent *event)

@@ -18,6 +18,10 @@
 class TPopupMenu;
 
 namespace platform {
+class Shell;
+}
+
+namespace platform {
 
 // The handler named `name` among a window's `handlers` (its member functions by name),
 // bound to `form`; an empty handler for a name not among them.
@@ -40,8 +44,12 @@ class TForm : public QScrollArea
 {
     Q_OBJECT
 public:
-    explicit TForm(QWidget *parent = nullptr);
+    // A window of the application object `shell`, which shows its boxes, dialogs and
+    // menus and its errors.
+    explicit TForm(platform::Shell &shell, QWidget *parent = nullptr);
     ~TForm() override;
+
+    platform::Shell &shell() const { return m_shell; }
 
     // The client area, the parent of the window's own controls.
     QWidget *client() const { return m_client; }
@@ -70,7 +78,7 @@ public:
     // The control that takes the focus as the window first opens.
     void setFirstTabStop(QWidget *control) { m_firstTabStop = control; }
 
-    // Says `text` through the window's spoken notice (useraction.h), made on first use.
+    // Says `text` through the window's spoken notice (announcement.h), made on first use.
     void announce(const QString &text);
 
 signals:
@@ -83,6 +91,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    platform::Shell &m_shell;
     QWidget *m_client;
     void fitOuterSize();
 

@@ -2,10 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "platform/window/formbuilder.h"
 
-#include "platform/look/appearance.h"
 #include "platform/controls/controls.h"
-#include "platform/window/form.h"
+#include "platform/kernel/presenter.h"
+#include "platform/kernel/shell.h"
+#include "platform/look/appearance.h"
 #include "platform/look/framecache.h"
+#include "platform/window/form.h"
+#include "platform/window/useraction.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -107,6 +110,8 @@ public:
         if (root.className != m_form->metaObject()->className())
             fail(root, "the description is for another window class", root.line);
         m_form->setObjectName(QString::fromStdString(root.name));
+        m_actions =
+            new UserActionPath(m_form, m_form->shell(), [form = m_form](const QString &text) { form->announce(text); });
         applyFormProperties(root);
         for (const FormNode &child : root.children)
             create(child, m_form->client());
@@ -190,6 +195,11 @@ private:
         QObject *object = nullptr;
         std::map<std::string, Setter> setters;
         Designed designed{nullptr, {}, 0, {}};
+        struct
+        {
+            QString whenEmpty, otherwise;
+        } spoken;
+        std::function<void()> watchSpoken;
 
         // What a screen reader speaks for the control, where its caption is a symbol or
         // an abbreviation ("+/-", "sqrt") or it has none; the caption stays as it is.
@@ -232,6 +242,7 @@ private:
             setters["OnKeyPress"] = [this, button, &node](const Property &p) {
                 button->OnKeyPress = keyPressHandler(node, p);
             };
+            button->setActionPath(m_actions);
         } else if (cls == "TEdit") {
             auto *edit = newDisplayField(parent);
             object = edit;
@@ -243,6 +254,14 @@ private:
                 if (!p.boolean())
                     p.invalid(); // the field selects its text when tabbed into, as fields do
             };
+            // A screen reader is told the field's new text after every action that changes
+            // it; the field's own menu and the window's after it go through the window.
+            m_actions->watch(
+                edit, [edit] { return edit->text(); }, spokenDisplayText);
+            QObject::connect(edit, &TEdit::editMenuRequested, m_form, [form = m_form](QMenu *menu, const QPoint &at) {
+                form->shell().presenter().popupMenu(menu, at, MenuKind::Edit);
+            });
+            QObject::connect(edit, &TEdit::rightClickMenuClosed, m_form, &TForm::popupContextMenu);
         } else if (cls == "TLabel") {
             auto *label = new TLabel(parent);
             object = label;
@@ -251,6 +270,20 @@ private:
             setters["AccessibleName"] = accessibleName(label);
             setters["AutoSize"] = [label](const Property &p) { label->AutoSize = p.boolean(); };
             setters["Transparent"] = [label](const Property &p) { label->setAutoFillBackground(!p.boolean()); };
+            // What a screen reader is told after an action that empties the caption, and
+            // after one that sets another: the memory indicator's "memory empty" and
+            // "memory stored". A label given neither is not spoken of.
+            setters["SpokenWhenEmpty"] = [&spoken](const Property &p) { spoken.whenEmpty = p.string(); };
+            setters["SpokenOtherwise"] = [&spoken](const Property &p) { spoken.otherwise = p.string(); };
+            watchSpoken = [this, label, &spoken] {
+                if (spoken.whenEmpty.isNull() && spoken.otherwise.isNull())
+                    return;
+                m_actions->watch(
+                    label, [label] { return label->Caption(); },
+                    [words = spoken](const QString &caption) {
+                        return caption.isEmpty() ? words.whenEmpty : words.otherwise;
+                    });
+            };
         } else if (cls == "TGroupBox") {
             auto *group = new TGroupBox(parent);
             object = group;
@@ -272,6 +305,7 @@ private:
             setters["Caption"] = [item](const Property &p) { item->setText(p.string()); };
             setters["Enabled"] = [item](const Property &p) { item->setEnabled(p.boolean()); };
             setters["OnClick"] = [this, item, &node](const Property &p) { item->OnClick = clickHandler(node, p); };
+            item->setActionPath(m_actions);
         } else {
             fail(node, "unknown class " + cls, node.line);
         }
@@ -286,6 +320,8 @@ private:
                 fail(node, "unknown property " + given.name, given.line);
             setter->second(Property(node, given));
         }
+        if (watchSpoken)
+            watchSpoken();
 
         if (designed.widget) {
             if (designed.fontHeight > 0) {
@@ -405,6 +441,7 @@ private:
     QString m_popupMenuName;
     QObject *m_currentMenu = nullptr;
     std::vector<Designed> m_designed;
+    UserActionPath *m_actions = nullptr;
 };
 
 } // namespace
