@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "platform/kernel/presenter.h"
 
-#include "platform/window/form.h"
 #include "platform/dialogs/messagebox.h"
 
 #include <QApplication>
@@ -13,13 +12,13 @@ namespace platform {
 namespace {
 
 // The calculator window that a box belongs to: the active window, else the first window
-// of the application that is shown.
+// of the application that is shown (a window of its own kind: no menu, box or tool tip).
 QWidget *ownerWindow()
 {
     if (QWidget *active = QApplication::activeWindow())
         return active->window();
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<TForm *>(window) && window->isVisible())
+        if (window->windowType() == Qt::Window && window->isVisible())
             return window;
     }
     return nullptr;
