@@ -5,6 +5,7 @@
 #include "core/arith.h"
 #include "core/numbertext.h"
 #include "platform/application/application.h"
+#include "platform/window/formbuilder.h"
 #include "platform/window/formdescription.h"
 #include "platform/system/decimalseparator.h"
 
@@ -61,7 +62,7 @@ void TForm1::load(const QString &description)
     // Form1 refers to the window before its contents are loaded, and to nothing if that fails.
     Form1 = this;
     try {
-        loadFromDescription(description);
+        platform::buildForm(this, description);
     } catch (...) {
         Form1 = nullptr;
         throw;

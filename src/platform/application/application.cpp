@@ -3,10 +3,11 @@
 #include "platform/application/application.h"
 
 #include "core/fpu.h"
-#include "platform/system/displayserver.h"
-#include "platform/window/form.h"
+#include "platform/accessibility/accessible.h"
 #include "platform/system/decimalseparator.h"
+#include "platform/system/displayserver.h"
 #include "platform/system/process.h"
+#include "platform/window/form.h"
 #include "platform/look/framecache.h"
 #include "platform/system/qttranslations.h"
 
@@ -102,6 +103,7 @@ TApplication::TApplication(int &argc, char **argv)
 {
     platform::keepHugeTextsOutOfTheHeap();
     Application = this;
+    platform::installAccessibility(); // as Qt installs its own, before any window exists
     systemDecimalSeparator = platform::localeDecimalSeparator;
     setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png"))); // the icon "MAINICON"
     setDesktopFileName(QStringLiteral("kalkulator"));           // ties the window to its menu entry
@@ -131,6 +133,8 @@ bool TApplication::event(QEvent *event)
     // The notice that the system's settings have changed: read the separator again.
     if (event->type() == QEvent::LocaleChange && systemDecimalSeparator)
         platform::setDecimalSeparator(systemDecimalSeparator());
+    if (event->type() == QEvent::ApplicationFontChange)
+        followDesktopFont();
     return QApplication::event(event);
 }
 

@@ -36,11 +36,6 @@ public:
     platform::Presenter &presenter() override { return *m_presenter; }
     void setPresenter(std::unique_ptr<platform::Presenter> presenter);
 
-    // From now on takes the desktop's font on every change of the desktop's theme, as Qt
-    // itself does only until a program sets the application's font (the window does, for a
-    // moment, while it builds the display field: see newDisplayField). Once is enough.
-    void followDesktopFont();
-
     // Where the decimal separator comes from when the system's settings change: the
     // user's locale. The replay tool stands in for the system here.
     std::function<char()> systemDecimalSeparator;
@@ -50,6 +45,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // From now on takes the desktop's font on every change of the desktop's theme, as Qt
+    // itself does only until a program sets the application's font: called as the program
+    // first sets it (the builder does, for a moment, while it builds the display field).
+    void followDesktopFont();
+
     QString m_title;
     std::unique_ptr<platform::Presenter> m_presenter;
     bool m_followsDesktopFont = false;

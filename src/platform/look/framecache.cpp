@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "platform/look/framecache.h"
 
-#include "platform/application/application.h"
 #include "platform/controls/edit.h"
 
 #include <QGuiApplication>
@@ -34,9 +33,9 @@ void shareKeyPalette(QPalette &palette)
 TEdit *newDisplayField(QWidget *parent)
 {
     const QFont applicationFont = QGuiApplication::font();
-    QGuiApplication::setFont(parent->font());
-    if (Application)
-        Application->followDesktopFont();
+    if (parent->font() == applicationFont)
+        return new TEdit(parent);
+    QGuiApplication::setFont(parent->font()); // from here on the application follows the desktop's font itself
     const auto restore = qScopeGuard([&] { QGuiApplication::setFont(applicationFont); });
     return new TEdit(parent);
 }

@@ -2,14 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "platform/window/form.h"
 
-#include "platform/accessibility/accessible.h"
 #include "platform/controls/controls.h"
 #include "platform/kernel/presenter.h"
 #include "platform/kernel/shell.h"
 #include "platform/system/windowframe.h"
 #include "platform/system/windowpropertywatch.h"
 #include "platform/window/announcement.h"
-#include "platform/window/formbuilder.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -18,7 +16,6 @@
 
 TForm::TForm(platform::Shell &shell, QWidget *parent) : QScrollArea(parent), m_shell(shell), m_client(new QWidget)
 {
-    platform::installAccessibility();
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
@@ -34,11 +31,6 @@ TForm::TForm(platform::Shell &shell, QWidget *parent) : QScrollArea(parent), m_s
 TForm::~TForm()
 {
     qApp->removeEventFilter(this);
-}
-
-void TForm::loadFromDescription(const QString &description)
-{
-    platform::buildForm(this, platform::parseFormDescription(description.toStdString()));
 }
 
 void TForm::announce(const QString &text)

@@ -54,12 +54,9 @@ public:
     // The client area, the parent of the window's own controls.
     QWidget *client() const { return m_client; }
 
-    // Builds the contents from a form description (see formdescription.h). Throws
-    // EReadError for a description that names an unknown class, property or handler.
-    void loadFromDescription(const QString &description);
-
     // The handlers that the description may name, bound to this window (boundHandler
-    // below); an empty handler for any other name.
+    // above); an empty handler for any other name. The builder looks them up
+    // (formbuilder.h).
     virtual TNotifyEvent clickHandler(std::string_view name) = 0;
     virtual TKeyPressEvent keyPressHandler(std::string_view name) = 0;
 

@@ -8,6 +8,7 @@
 #include "platform/look/appearance.h"
 #include "platform/look/framecache.h"
 #include "platform/window/form.h"
+#include "platform/window/formdescription.h"
 #include "platform/window/useraction.h"
 
 #include <QApplication>
@@ -446,9 +447,9 @@ private:
 
 } // namespace
 
-void buildForm(TForm *form, const FormNode &root)
+void buildForm(TForm *form, const QString &description)
 {
-    FormBuilder(form).build(root);
+    FormBuilder(form).build(parseFormDescription(description.toStdString()));
 }
 
 } // namespace platform
