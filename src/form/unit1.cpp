@@ -132,7 +132,7 @@ void TForm1::Button11Click(TObject *Sender)
     if (count == 0)
         return;
     for (KeyIndex = 0; KeyIndex < count; ++KeyIndex) {
-        TButton *key = checkedCast<TButton>(GroupBox1->Controls(KeyIndex));
+        TButton *key = platform::checkedCast<TButton>(GroupBox1->Controls(KeyIndex));
         if (key == Sender)
             Edit1->setText(Edit1->text() + key->Caption());
     }

@@ -7,8 +7,8 @@
 #include "platform/system/decimalseparator.h"
 #include "platform/system/displayserver.h"
 #include "platform/system/process.h"
+#include "platform/system/heap.h"
 #include "platform/window/form.h"
-#include "platform/look/framecache.h"
 #include "platform/system/qttranslations.h"
 
 #include <QFileInfo>
@@ -27,7 +27,7 @@
 #endif
 
 // PNG images, the style's and the icon, are read without loading Qt's image format
-// plugins (pngreader.cpp, startupmeasures.h).
+// plugins (system/pngreader.cpp).
 Q_IMPORT_PLUGIN(PngReaderPlugin)
 
 TApplication *Application = nullptr;

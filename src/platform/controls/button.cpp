@@ -3,7 +3,6 @@
 #include "platform/controls/button.h"
 
 #include "platform/look/appearance.h"
-#include "platform/controls/groupbox.h"
 #include "platform/look/framecache.h"
 
 #include <QFontMetricsF>
@@ -54,11 +53,8 @@ void TButton::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Up:
     case Qt::Key_Right:
     case Qt::Key_Down:
-        if (auto *group = qobject_cast<TGroupBox *>(parentWidget())) {
-            const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
-            if (TButton *next = group->adjacentKey(this, forward))
-                next->setFocus(Qt::TabFocusReason);
-        }
+        // A key's box moves the focus among its keys before this handler is reached
+        // (TGroupBox); elsewhere the arrows do nothing.
         return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -115,6 +111,20 @@ void TButton::focusOutEvent(QFocusEvent *event)
 // state. The palette with the changed caption is kept too, so that its cache key stays.
 namespace {
 
+// The keys' palettes, each a copy of the window's, become one palette where their
+// colours are the same. The style keeps a key's drawn face under its palette's cache
+// key among others; with a palette each it would draw the same face anew for every one
+// of the 28 keys. Gain, measured by taking it out alone (`make bench-startup`): 4.4
+// million instructions at start-up.
+void shareKeyPalette(QPalette &palette)
+{
+    static QPalette shared = palette;
+    if (palette == shared)
+        palette = shared;
+    else
+        shared = palette;
+}
+
 void readableCaption(QStyleOptionButton &option, const QWidget *key)
 {
     using platform::contrast;
@@ -151,8 +161,7 @@ void readableCaption(QStyleOptionButton &option, const QWidget *key)
 
 } // namespace
 
-// Drawn as QPushButton draws itself, with the keys' palettes shared (startupmeasures.h)
-// and the caption kept readable. Where the style leaves a caption less room than it takes,
+// Drawn as QPushButton draws itself, with the keys' palettes shared and the caption kept readable. Where the style leaves a caption less room than it takes,
 // Qt cuts it off at both ends: Windows' style leaves at most 21 of a key's 25 pixels (2 of
 // frame on each side, a visual theme's margins besides), and "CE" at 16 pixels takes 22
 // to 23 in Wine's "MS Sans Serif" or in Liberation Sans, its stand-in. There the caption's
@@ -163,7 +172,7 @@ void TButton::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    platform::shareKeyPalette(option.palette);
+    shareKeyPalette(option.palette);
     readableCaption(option, this);
     const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     const QRectF needed =

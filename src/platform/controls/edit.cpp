@@ -7,6 +7,7 @@
 #include "platform/controls/edit.h"
 
 #include "platform/look/displayfieldstyle.h"
+#include "platform/system/heap.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -25,10 +26,6 @@
 #include <functional>
 #include <limits>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     auto *style = new DisplayFieldStyle;
@@ -46,9 +43,7 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
         m_longestText = std::max(m_longestText, text.size());
         if (m_longestText >= kHugeText && text.size() < m_longestText / 4) {
             m_longestText = text.size();
-#ifdef __GLIBC__
-            malloc_trim(0);
-#endif
+            platform::returnFreedMemory();
         }
     });
 }

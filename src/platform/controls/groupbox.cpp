@@ -1,48 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-// The label, the group box and the menus, and the tab order they share. (button.cpp and
-// edit.cpp have the keys and the display field.)
-#include "platform/controls/controls.h"
+#include "platform/controls/groupbox.h"
 
-#include <QAccessible>
+#include "platform/controls/button.h"
+
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionGroupBox>
 
 #include <algorithm>
-
-TLabel::TLabel(QWidget *parent) : QLabel(parent)
-{
-    setTextFormat(Qt::PlainText);
-    setAutoFillBackground(true); // painted in the window's colour, not transparent
-    setContextMenuPolicy(Qt::PreventContextMenu);
-}
-
-void TLabel::setCaption(const QString &caption)
-{
-    const bool changed = caption != text();
-    setText(caption);
-    // The spoken name says what the label shows (see accessible.cpp), so it changes too.
-    if (changed) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
-    if (AutoSize)
-        fitToCaption();
-}
-
-void TLabel::fitToCaption()
-{
-    // As wide as the caption, or as one space when it is empty; the left edge stays.
-    const QFontMetrics metrics(font());
-    const QString measured = text().isEmpty() ? QStringLiteral(" ") : text();
-    resize(metrics.horizontalAdvance(measured), metrics.height());
-}
 
 TGroupBox::TGroupBox(QWidget *parent) : QGroupBox(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void TGroupBox::insertControl(QWidget *control)
+{
+    m_controls.push_back(control);
+    control->installEventFilter(this);
+}
+
+bool TGroupBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *from = qobject_cast<TButton *>(watched);
+        if (from && (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)) {
+            if (TButton *next = adjacentKey(from, key == Qt::Key_Right || key == Qt::Key_Down))
+                next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 void TGroupBox::paintEvent(QPaintEvent *)
@@ -82,35 +74,12 @@ TButton *TGroupBox::adjacentKey(const TButton *from, bool forward) const
         if (auto *key = qobject_cast<TButton *>(control); key && key->focusPolicy() != Qt::NoFocus)
             keys.push_back(key);
     }
-    sortByTabOrder(keys);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const TButton *a, const TButton *b) { return a->TabOrder < b->TabOrder; });
     const auto at = std::find(keys.begin(), keys.end(), from);
     if (at == keys.end())
         return nullptr;
     const std::size_t index = std::size_t(at - keys.begin());
     const std::size_t count = keys.size();
     return keys[forward ? (index + 1) % count : (index + count - 1) % count];
-}
-
-int tabOrderOf(const QWidget *control)
-{
-    if (const auto *key = qobject_cast<const TButton *>(control))
-        return key->TabOrder;
-    if (const auto *edit = qobject_cast<const TEdit *>(control))
-        return edit->TabOrder;
-    if (const auto *group = qobject_cast<const TGroupBox *>(control))
-        return group->TabOrder;
-    return -1;
-}
-
-TMenuItem::TMenuItem(QObject *parent) : QAction(parent)
-{
-    connect(this, &QAction::triggered, this, [this] {
-        if (OnClick)
-            platform::runAction(m_actionPath, [this] { OnClick(this); });
-    });
-}
-
-TPopupMenu::TPopupMenu(QWidget *parent) : QMenu(parent)
-{
-    setAccessibleName(QStringLiteral("context menu")); // it has no title to be known by
 }

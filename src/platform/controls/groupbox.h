@@ -23,7 +23,9 @@ public:
 
     int ControlCount() const { return int(m_controls.size()); }
     QWidget *Controls(int index) const { return m_controls.at(std::size_t(index)); }
-    void insertControl(QWidget *control) { m_controls.push_back(control); }
+    // Adds `control` to the controls; the arrow keys on a key among them move the focus to
+    // the next or previous key (adjacentKey).
+    void insertControl(QWidget *control);
     // The first push button among the controls with this caption, or nullptr: how tests,
     // tools and benchmarks find a key (by what it shows, never by its place).
     TButton *keyCaptioned(const QString &caption) const;
@@ -36,10 +38,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::vector<QWidget *> m_controls;
-    // The frame and title as last drawn (FrameCache, startupmeasures.h), with what the
+    // The frame and title as last drawn (FrameCache, look/framecache.h), with what the
     // box adds to its look. The style even loads its frame image anew for every paint.
     struct FrameDetails
     {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The style of the display field: the application's own, except that the field's frame is
-// drawn once and copied (startupmeasures.h). Only the frame without the focus is copied:
+// drawn once and copied (framecache.h). Only the frame without the focus is copied:
 // the focused one adds a translucent line over the field, which blended through a
 // picture could come out one shade off.
 #pragma once

@@ -1,23 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-// What keeps the window quick to open and to repaint and small with a huge text, in one
-// place. Each measure gives its gain as measured by taking it out alone: instructions to
-// the window's first idle moment (`make bench-startup`, callgrind; 82.9 million with all of
-// them, 68.3 million for the one-button floor), per key click (callgrind over the replay
-// tool clicking "1" and "+"), or memory (`make bench-latency`, the 10 MB paste). The PNG
-// reader built into the program is the one measure that lives elsewhere, as a plugin
-// must (pngreader.cpp): 1.5 million instructions at start-up.
+// Controls' frames drawn once and copied: the look a frame is drawn from, and the cache
+// that keeps the picture while that look stays.
 #pragma once
 
 #include <QPainter>
-#include <QPalette>
 #include <QPixmap>
 #include <QSize>
 #include <QStyle>
 #include <QStyleOption>
-
-class QWidget;
-class TEdit;
 
 namespace platform {
 
@@ -44,8 +35,9 @@ struct FrameLook
 // the display field's and the keypad box's frames are kept so: each is an antialiased
 // outline that costs the style more than what is drawn on it, and each is repainted
 // with every key (the display for its text, the box behind a key going down and up).
-// Gain: 1.9 million instructions per key click (0.45 million instead of 2.35 million),
-// 0.8 million at start-up.
+// Gain, measured by taking it out alone: 1.9 million instructions per key click (0.45
+// million instead of 2.35 million; callgrind over the replay tool clicking "1" and "+"),
+// 0.8 million at start-up (`make bench-startup`).
 template <class Details>
 class FrameCache
 {
@@ -72,28 +64,5 @@ private:
     FrameLook m_look;
     Details m_details{};
 };
-
-// The keys' palettes, each a copy of the window's, become one palette where their
-// colours are the same. The style keeps a key's drawn face under its palette's cache
-// key among others; with a palette each it would draw the same face anew for every one
-// of the 28 keys. Gain: 4.4 million instructions at start-up.
-void shareKeyPalette(QPalette &palette);
-
-// Qt's line edit lays out its empty text in the application's font while it is built,
-// before any font of its own reaches it. Nothing in the window shows that font, so the
-// layout would load a font only for that: a fontconfig match and a FreeType size set up
-// for nothing. While the field is built the application's font is its parent's, which
-// the window loads anyway; then the application's font is put back, and the application
-// follows the desktop's font itself from then on (TApplication::followDesktopFont).
-// Gain: 4.6 million instructions at start-up.
-TEdit *newDisplayField(QWidget *parent);
-
-// Blocks of 4 MiB and more, which only a display text of some million characters and its
-// copies need, come straight from the system and go straight back when freed. By default
-// glibc raises that limit as such blocks are freed and then keeps them in its heap, where
-// the way they happen to fit decides the peak and what stays behind. Gain: with a 10 MB
-// paste and three keys on it, a peak of 65.4 MB instead of 74.9 MB, and 27.3 MB instead of
-// 46.5 MB once "C" has cleared it; nothing at start-up either way.
-void keepHugeTextsOutOfTheHeap();
 
 } // namespace platform

@@ -8,8 +8,8 @@
 // reader. The style's images (the frame of a group box, the icons of a message box) are
 // PNG files read that way, the first of them while the window is painted for the first
 // time. This plugin claims the suffix and hands the file to Qt's own reader, so no other
-// plugin is loaded for a PNG image. Gain: 1.5 million instructions at start-up (one of the
-// measures of startupmeasures.h).
+// plugin is loaded for a PNG image. Gain, measured by taking it out alone (`make
+// bench-startup`): 1.5 million instructions at start-up.
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
