@@ -285,5 +285,5 @@ void TForm1::Button17Click(TObject *)
 
 void TForm1::Oprogramie1Click(TObject *)
 {
-    ShowMessage(QString::fromLatin1(kCreditText));
+    platform::ShowMessage(QString::fromLatin1(kCreditText));
 }

@@ -7,6 +7,7 @@
 
 #include "platform/system/decimalseparator.h"
 #include "platform/application/application.h"
+#include "platform/application/startup.h"
 #include "platform/dialogs/messagebox.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-// The application object: title, icon, the main window, the run loop, the error display
-// and the start-up failure path.
+// The application object: its title and icon, the presenter of its boxes, dialogs and
+// menus, its error display, and what it follows of the system (the locale's decimal
+// separator, the desktop's font). Start-up and the run loop are startup.h's.
 #pragma once
 
 #include "core/errors.h"
@@ -12,10 +13,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
-#include <string_view>
-
-class TForm;
 
 class TApplication : public QApplication, public platform::Shell
 {
@@ -57,10 +54,10 @@ private:
 
 extern TApplication *Application;
 
+namespace platform {
+
 // The simple message dialog: the text, one OK button, the application title.
 void ShowMessage(const QString &text);
-
-namespace platform {
 
 // The title from the executable's path: what follows the last "/", cut at its first
 // full stop, every character after the first in lower case.
@@ -70,18 +67,5 @@ QString applicationTitle(const QString &executablePath);
 // The error box's text: a full stop is appended to a non-empty message whose last
 // character comes after "." in character code.
 QString errorBoxText(const QString &message);
-
-// The start-up failure text: "Exception %s in module %s at %p.", a line end (the
-// platform's: "\n", or "\r\n" on Windows), and the message with a full stop unless it
-// is empty or already ends with one.
-std::string startupFailureText(std::string_view className, std::string_view module, const void *address,
-                               std::string_view message);
-
-// Starts the application: the x87 settings, the application object, the main window from
-// `createMainForm`, the run loop. Returns 1 when start-up failed (the message is on
-// standard error, and in a box when a display could be opened). Once the run loop has
-// ended it does not return: the process ends there with the loop's exit code, 0, without
-// tearing down the window or the display connection.
-int run(int argc, char **argv, const std::function<TForm *()> &createMainForm);
 
 } // namespace platform
