@@ -35,7 +35,7 @@ QString builtInDescription()
 {
     QFile file(QStringLiteral(":/res/tform1.form"));
     if (!file.open(QIODevice::ReadOnly))
-        throw EReadError("The window's description TFORM1 is missing");
+        throw platform::EReadError("The window's description TFORM1 is missing");
     return QString::fromUtf8(file.readAll());
 }
 

@@ -19,7 +19,7 @@ void expectReadError(const std::function<void()> &action, const std::string &mes
     try {
         action();
         ADD_FAILURE() << "no error raised, expected: " << message;
-    } catch (const EReadError &error) {
+    } catch (const platform::EReadError &error) {
         EXPECT_EQ(error.message(), message);
     } catch (...) {
         ADD_FAILURE() << "wrong error type, expected: " << message;

@@ -16,6 +16,10 @@
 
 namespace {
 
+using platform::LongTextEditor;
+using platform::LongTextKey;
+using platform::longTextKeyFor;
+
 // "😀" (U+1F600) and "𝄞" (U+1D11E): two UTF-16 units each.
 const QString kSmile = QString::fromUtf8("\xF0\x9F\x98\x80");
 const QString kClef = QString::fromUtf8("\xF0\x9D\x84\x9E");

@@ -26,9 +26,11 @@
 #include <functional>
 #include <limits>
 
+using platform::LongTextEditor;
+
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
-    auto *style = new DisplayFieldStyle;
+    auto *style = new platform::DisplayFieldStyle;
     style->setParent(this);
     setStyle(style);
     setFocusPolicy(Qt::StrongFocus);
@@ -167,7 +169,7 @@ void TEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (m_long) {
-        if (const LongTextKey *row = longTextKeyFor(*event)) {
+        if (const platform::LongTextKey *row = platform::longTextKeyFor(*event)) {
             if (!row->writes || !isReadOnly())
                 editLong(row->act);
         } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & Qt::ControlModifier)) {
@@ -251,12 +253,12 @@ QMenu *TEdit::editMenu()
         redirect("edit-redo", writable && m_editor.canRedo(), [this] { editLong(&LongTextEditor::redo); });
         redirect("edit-cut", writable && hasSelectedText(), [this] {
             editLong([](LongTextEditor &editor) {
-                copyToClipboard(editor);
+                platform::copyToClipboard(editor);
                 editor.removeSelection();
             });
         });
         redirect("edit-copy", hasSelectedText(),
-                 [this] { editLong([](LongTextEditor &editor) { copyToClipboard(editor); }); });
+                 [this] { editLong([](LongTextEditor &editor) { platform::copyToClipboard(editor); }); });
         redirect("edit-delete", writable && hasSelectedText(), [this] { editLong(&LongTextEditor::removeSelection); });
     }
     return menu;
@@ -335,7 +337,7 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event)
     } else if (event->button() == Qt::LeftButton) {
         m_dragAnchor = -1;
         if (clipboard->supportsSelection())
-            editLong([](LongTextEditor &editor) { copyToClipboard(editor, QClipboard::Selection); });
+            editLong([](LongTextEditor &editor) { platform::copyToClipboard(editor, QClipboard::Selection); });
     }
     event->accept();
     update();

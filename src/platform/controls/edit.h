@@ -75,7 +75,7 @@ private:
 
     bool m_long = false;
     // A long text's cursor, selection and one undo step, between keys.
-    LongTextEditor m_editor;
+    platform::LongTextEditor m_editor;
     // The window of a long text in view: from character m_first, scrolled by m_scroll pixels.
     qsizetype m_first = 0;
     int m_scroll = 0;

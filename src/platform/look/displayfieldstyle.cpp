@@ -4,6 +4,8 @@
 
 #include <QStyleOptionFrame>
 
+namespace platform {
+
 void DisplayFieldStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                       const QWidget *widget) const
 {
@@ -13,7 +15,7 @@ void DisplayFieldStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const auto look = platform::FrameLook::of(this, *frame, painter->device()->devicePixelRatioF());
+    const auto look = FrameLook::of(this, *frame, painter->device()->devicePixelRatioF());
     const FrameDetails details{frame->lineWidth, frame->midLineWidth, int(frame->features), int(frame->frameShape)};
     const QPixmap &picture = m_frame.picture(look, details, [&](QPainter &onPicture) {
         QStyleOptionFrame atOrigin = *frame;
@@ -22,3 +24,5 @@ void DisplayFieldStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
     });
     painter->drawPixmap(option->rect.topLeft(), picture);
 }
+
+} // namespace platform

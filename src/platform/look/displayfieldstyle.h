@@ -10,6 +10,8 @@
 
 #include <QProxyStyle>
 
+namespace platform {
+
 class DisplayFieldStyle : public QProxyStyle
 {
 public:
@@ -24,5 +26,7 @@ private:
         bool operator==(const FrameDetails &) const = default;
     };
 
-    mutable platform::FrameCache<FrameDetails> m_frame;
+    mutable FrameCache<FrameDetails> m_frame;
 };
+
+} // namespace platform

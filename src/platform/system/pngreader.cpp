@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QScopedValueRollback>
 
+namespace platform {
 namespace {
 
 bool startsAsPng(QIODevice *device)
@@ -74,5 +75,7 @@ public:
         return handler;
     }
 };
+
+} // namespace platform
 
 #include "pngreader.moc"

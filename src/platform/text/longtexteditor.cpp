@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string_view>
 
+namespace platform {
+
 namespace {
 
 // The punctuation that makes a word of its own, as in Qt's line edit.
@@ -248,3 +250,5 @@ const LongTextKey *longTextKeyFor(const QKeyEvent &event)
                                   [&event](const LongTextKey &k) { return event.matches(k.key); });
     return row == std::end(kLongTextKeys) ? nullptr : row;
 }
+
+} // namespace platform

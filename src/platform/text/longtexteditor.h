@@ -13,6 +13,8 @@
 
 class QKeyEvent;
 
+namespace platform {
+
 class LongTextEditor
 {
 public:
@@ -98,3 +100,5 @@ const LongTextKey *longTextKeyFor(const QKeyEvent &event);
 
 // Puts the selection, if there is one, on the clipboard (or the system's selection).
 void copyToClipboard(const LongTextEditor &editor, QClipboard::Mode mode = QClipboard::Clipboard);
+
+} // namespace platform

@@ -23,6 +23,8 @@
 #include <variant>
 #include <vector>
 
+namespace platform {
+
 // A description that cannot be read or names something unknown.
 class EReadError : public core::Exception
 {
@@ -30,8 +32,6 @@ public:
     using core::Exception::Exception;
     std::string_view className() const override { return "EReadError"; }
 };
-
-namespace platform {
 
 struct FormIdentifier
 {
