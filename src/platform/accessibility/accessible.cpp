@@ -18,6 +18,15 @@
 namespace platform {
 namespace {
 
+// The offset that stands for the text cursor's: IAccessible2's IA2_TEXT_OFFSET_CARET,
+// which Qt's Windows bridge hands on as it comes.
+constexpr int kCursorOffset = -2;
+
+// How far from the text cursor a character's place is measured, in characters: further
+// away it lies far outside the field, which shows some 20 digits, and measuring up to it
+// would lay out that much of a long text for every character asked.
+constexpr int kMeasuredReach = 1000;
+
 // The menus of `owner` that are open now: a context menu is a window of its own, which
 // would otherwise be nowhere in the tree while the user is in it.
 QList<QWidget *> openMenus(const QWidget *owner)
@@ -260,15 +269,18 @@ public:
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        return QAccessibleTextInterface::textBeforeOffset(offset == -2 ? cursorPosition() : offset, type, start, end);
+        return QAccessibleTextInterface::textBeforeOffset(offset == kCursorOffset ? cursorPosition() : offset, type,
+                                                          start, end);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        return QAccessibleTextInterface::textAfterOffset(offset == -2 ? cursorPosition() : offset, type, start, end);
+        return QAccessibleTextInterface::textAfterOffset(offset == kCursorOffset ? cursorPosition() : offset, type,
+                                                         start, end);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        return QAccessibleTextInterface::textAtOffset(offset == -2 ? cursorPosition() : offset, type, start, end);
+        return QAccessibleTextInterface::textAtOffset(offset == kCursorOffset ? cursorPosition() : offset, type, start,
+                                                      end);
     }
     int characterCount() const override { return int(edit()->text().size()); }
     // Measured from the text cursor, whose place the field knows, and only near it.
@@ -276,7 +288,7 @@ public:
     {
         const QString text = edit()->text();
         const int cursor = edit()->cursorPosition();
-        if (offset < 0 || offset >= text.size() || qAbs(offset - cursor) > 1000)
+        if (offset < 0 || offset >= text.size() || qAbs(offset - cursor) > kMeasuredReach)
             return QRect();
         const QFontMetrics metrics(edit()->font());
         const QRect cursorRect = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();

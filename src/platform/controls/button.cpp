@@ -101,14 +101,6 @@ void TButton::focusOutEvent(QFocusEvent *event)
     QPushButton::focusOutEvent(event);
 }
 
-// Windows' visual styles draw a key's face from the theme, light whatever the palette
-// says, so a dark palette's light caption would not read on it. Where the caption's
-// colour reads on the palette's face but not on the face as the style draws it (a
-// contrast below 4.5:1, the face's middle pixel), black or white, whichever reads better,
-// takes its place; a style that draws the palette's face draws the caption as Qt does.
-// The face is drawn to be looked at only when the style, the size, the state or the
-// palette change: with the keys' palette shared (shareKeyPalette), once for all keys of a size and
-// state. The palette with the changed caption is kept too, so that its cache key stays.
 namespace {
 
 // The keys' palettes, each a copy of the window's, become one palette where their
@@ -125,34 +117,38 @@ void shareKeyPalette(QPalette &palette)
         shared = palette;
 }
 
+// Windows' visual styles draw a key's face from the theme, light whatever the palette
+// says, so a dark palette's light caption would not read on it. Where the caption's
+// colour reads on the palette's face but not on the face as the style draws it (the
+// face's middle pixel), black or white, whichever reads better, takes its place; a style
+// that draws the palette's face draws the caption as Qt does. The face is drawn to be
+// looked at only when its look changes (FrameLook): with the keys' palette shared, once
+// for all keys of a size and state. The palette with the changed caption is kept too,
+// so that its cache key stays.
 void readableCaption(QStyleOptionButton &option, const QWidget *key)
 {
     using platform::contrast;
-    const QStyle *style = key->style();
+    using platform::kReadableContrast;
     struct Seen
     {
-        const QStyle *style = nullptr;
-        QSize size;
-        QStyle::State state;
-        qint64 palette = 0;
+        platform::FrameLook look;
         std::optional<QPalette> readable;
     };
     static Seen seen;
-    if (seen.style != style || seen.size != option.rect.size() || seen.state != option.state
-        || seen.palette != option.palette.cacheKey()) {
-        seen = {style, option.rect.size(), option.state, option.palette.cacheKey(), std::nullopt};
+    const auto look = platform::FrameLook::of(key->style(), option, key->devicePixelRatioF());
+    if (!(seen.look == look)) {
+        seen = {look, std::nullopt};
         QImage face(option.rect.size(), QImage::Format_RGB32);
         face.fill(option.palette.color(QPalette::Button));
         QPainter painter(&face);
-        style->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, key);
+        key->style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, key);
         painter.end();
         const QColor background = face.pixelColor(face.width() / 2, face.height() / 2);
         const QColor caption = option.palette.color(QPalette::ButtonText);
-        if (contrast(caption, background) < 4.5 && contrast(caption, option.palette.color(QPalette::Button)) >= 4.5) {
-            const QColor black(0, 0, 0), white(255, 255, 255);
+        if (contrast(caption, background) < kReadableContrast
+            && contrast(caption, option.palette.color(QPalette::Button)) >= kReadableContrast) {
             seen.readable = option.palette;
-            seen.readable->setColor(QPalette::ButtonText,
-                                    contrast(black, background) >= contrast(white, background) ? black : white);
+            seen.readable->setColor(QPalette::ButtonText, platform::readableOn(background));
         }
     }
     if (seen.readable)

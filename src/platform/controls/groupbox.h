@@ -34,7 +34,6 @@ public:
     TButton *adjacentKey(const TButton *from, bool forward) const;
 
     int TabOrder = 0;
-    bool TabStop = false;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -144,7 +144,10 @@ MessageBox::MessageBox(Icon icon, const QString &title, const QString &text, QWi
     m_available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QRect &available = m_available;
     // What the window manager's frame around the box will take, guessed from the
-    // owner's until the box's own is known; some room for one where there is no owner.
+    // owner's until the box's own is known. Without an owner, about xfwm4's frame (5, 29,
+    // 5 and 5 pixels left, top, right and bottom), the widest of the desktops' measured on
+    // X11 (openbox 1, 20, 1, 5; mutter 0, 37, 0, 0; KWin 0, 41, 0, 0): the box centres
+    // itself again on its own frame once that is known (centre).
     QMargins frame(4, 28, 4, 4);
     if (owner && owner->windowHandle())
         frame = owner->windowHandle()->frameMargins();

@@ -67,16 +67,21 @@ double contrast(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor readableOn(const QColor &background)
+{
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    return contrast(black, background) >= contrast(white, background) ? black : white;
+}
+
 void setBackground(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
     palette.setColor(QPalette::Base, color);
-    const QColor black(0, 0, 0), white(255, 255, 255);
-    const QColor readable = contrast(black, color) >= contrast(white, color) ? black : white;
+    const QColor readable = readableOn(color);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) {
-            if (contrast(palette.color(group, role), color) < 4.5)
+            if (contrast(palette.color(group, role), color) < kReadableContrast)
                 palette.setColor(group, role, readable);
         }
     }

@@ -33,10 +33,16 @@ QColor namedColor(const std::string &name, const QPalette &palette);
 // The contrast ratio of two colours, as the WCAG 2 defines it: 1 to 21.
 double contrast(const QColor &a, const QColor &b);
 
+// The least contrast at which text reads: 4.5:1, what the WCAG 2 asks of body text.
+constexpr double kReadableContrast = 4.5;
+
+// Black or white, whichever reads better on `background`.
+QColor readableOn(const QColor &background);
+
 // A background of a fixed colour (the keypad's silver) does not follow the user's
 // palette, but the text drawn on it does: under a dark theme it would be light on light.
 // Where the palette's text colour does not read on the background (a contrast below
-// 4.5:1), black or white, whichever reads better, takes its place.
+// kReadableContrast), black or white, whichever reads better, takes its place.
 void setBackground(QWidget *widget, const QColor &color);
 
 } // namespace platform

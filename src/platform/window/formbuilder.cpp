@@ -321,7 +321,10 @@ private:
             widgetSetters(group);
             setters["Caption"] = [group](const Property &p) { group->setTitle(p.string()); };
             setters["TabOrder"] = [group](const Property &p) { group->TabOrder = int(p.integer()); };
-            setters["TabStop"] = [group](const Property &p) { group->TabStop = p.boolean(); };
+            setters["TabStop"] = [](const Property &p) {
+                if (p.boolean())
+                    p.invalid(); // a box is never a tab stop: its keys are
+            };
         } else if (cls == "TPopupMenu") {
             auto *menu = new TPopupMenu(m_form);
             object = menu;

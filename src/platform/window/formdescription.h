@@ -13,7 +13,8 @@
 //
 // A line is a control ("Name: Class"), a property ("Name = value, value, ...") or blank.
 // Values are integers, identifiers (true, clSilver, Button11Click) or double-quoted
-// strings with the escapes \" \\ \r and \n. This file only parses; form.cpp builds.
+// strings with the escapes \" \\ \r and \n. This file only parses; formbuilder.cpp
+// builds.
 #pragma once
 
 #include "core/errors.h"
