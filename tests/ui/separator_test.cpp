@@ -17,7 +17,7 @@
 
 #ifdef _WIN32
 #include "platform/application/application.h"
-#include "platform/system/process.h"
+#include "platform/system/thisprocess.h"
 #include "uitest.h"
 
 #include <QCoreApplication>

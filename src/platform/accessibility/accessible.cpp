@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/accessibility/accessible.h"
+#include "accessible.h"
 
-#include "platform/controls/controls.h"
-#include "platform/dialogs/messagebox.h"
-#include "platform/window/announcement.h"
-#include "platform/window/form.h"
-#include "platform/window/useraction.h"
+#include "announcement.h"
+#include "controls.h"
+#include "form.h"
+#include "messagebox.h"
+#include "useraction.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -145,7 +145,7 @@ public:
 
 protected:
     // Pressed as a click would press it: the key's action runs on the click
-    // (runUserAction), shown pressed for a moment before.
+    // (the action path), shown pressed for a moment before.
     void act(const QString &action) override
     {
         if (action == pressAction())

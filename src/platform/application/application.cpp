@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/application/application.h"
+#include "application.h"
 
-#include "platform/accessibility/accessible.h"
-#include "platform/system/decimalseparator.h"
-#include "platform/system/heap.h"
-#include "platform/system/process.h"
-#include "platform/system/qttranslations.h"
+#include "accessible.h"
+#include "decimalseparator.h"
+#include "heap.h"
+#include "qttranslations.h"
+#include "thisprocess.h"
 
 #include <QFontDatabase>
 #include <QIcon>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/errors.h"
-#include "platform/kernel/presenter.h"
-#include "platform/kernel/shell.h"
+#include "presenter.h"
+#include "shell.h"
 
 #include <QApplication>
 

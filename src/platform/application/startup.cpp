@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/application/startup.h"
+#include "startup.h"
 
+#include "application.h"
 #include "core/fpu.h"
-#include "platform/application/application.h"
-#include "platform/system/displayserver.h"
-#include "platform/system/process.h"
-#include "platform/window/form.h"
+#include "displayserver.h"
+#include "form.h"
+#include "thisprocess.h"
 
 #include <QMessageBox>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/controls/button.h"
+#include "button.h"
 
-#include "platform/look/appearance.h"
-#include "platform/look/framecache.h"
+#include "appearance.h"
+#include "framecache.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -157,12 +157,13 @@ void readableCaption(QStyleOptionButton &option, const QWidget *key)
 
 } // namespace
 
-// Drawn as QPushButton draws itself, with the keys' palettes shared and the caption kept readable. Where the style leaves a caption less room than it takes,
-// Qt cuts it off at both ends: Windows' style leaves at most 21 of a key's 25 pixels (2 of
-// frame on each side, a visual theme's margins besides), and "CE" at 16 pixels takes 22
-// to 23 in Wine's "MS Sans Serif" or in Liberation Sans, its stand-in. There the caption's
-// room grows by as much as it needs on each side, up to the key's edges, and the caption
-// is drawn whole, centred where the style centres it, after the key without it.
+// Drawn as QPushButton draws itself, with the keys' palettes shared and the caption kept
+// readable. Where the style leaves a caption less room than it takes, Qt cuts it off at
+// both ends: Windows' style leaves at most 21 of a key's 25 pixels (2 of frame on each
+// side, a visual theme's margins besides), and "CE" at 16 pixels takes 22 to 23 in Wine's
+// "MS Sans Serif" or in Liberation Sans, its stand-in. There the caption's room grows by
+// as much as it needs on each side, up to the key's edges, and the caption is drawn
+// whole, centred where the style centres it, after the key without it.
 void TButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #pragma once
 
-#include "platform/kernel/actionpath.h"
-#include "platform/kernel/events.h"
+#include "actionpath.h"
+#include "events.h"
 
 #include <QPushButton>
 

@@ -5,9 +5,9 @@
 // header brings them all.
 #pragma once
 
-#include "platform/controls/button.h"
-#include "platform/controls/checkedcast.h"
-#include "platform/controls/edit.h"
-#include "platform/controls/groupbox.h"
-#include "platform/controls/label.h"
-#include "platform/controls/menus.h"
+#include "button.h"
+#include "checkedcast.h"
+#include "edit.h"
+#include "groupbox.h"
+#include "label.h"
+#include "menus.h"

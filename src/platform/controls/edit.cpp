@@ -4,10 +4,10 @@
 // drawn from an image (DisplayFieldStyle), and texts of any length: above kLongText
 // characters LongTextEditor keeps the editing state, and the field lays out, draws and
 // scrolls a window of the text itself.
-#include "platform/controls/edit.h"
+#include "edit.h"
 
-#include "platform/look/displayfieldstyle.h"
-#include "platform/system/heap.h"
+#include "displayfieldstyle.h"
+#include "heap.h"
 
 #include <QAction>
 #include <QClipboard>

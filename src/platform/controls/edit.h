@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #pragma once
 
-#include "platform/text/longtexteditor.h"
+#include "longtexteditor.h"
 
 #include <QBasicTimer>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The display field's view of a long text: the window of it that is laid out, where it is
 // drawn and scrolled to, and the painting. (edit.cpp has the rest of the field.)
-#include "platform/controls/edit.h"
+#include "edit.h"
 
 #include <QPainter>
 #include <QStyleOptionFrame>

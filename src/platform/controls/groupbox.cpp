@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/controls/groupbox.h"
+#include "groupbox.h"
 
-#include "platform/controls/button.h"
+#include "button.h"
 
 #include <QKeyEvent>
 #include <QPainter>

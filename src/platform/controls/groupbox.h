@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #pragma once
 
-#include "platform/look/framecache.h"
+#include "framecache.h"
 
 #include <QFont>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/controls/label.h"
+#include "label.h"
 
 #include <QAccessible>
 #include <QFontMetrics>

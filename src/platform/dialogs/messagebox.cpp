@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/dialogs/messagebox.h"
+#include "messagebox.h"
 
-#include "platform/dialogs/dialogframe.h"
-#include "platform/system/windowpropertywatch.h"
+#include "dialogframe.h"
+#include "windowpropertywatch.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/kernel/errorboundary.h"
+#include "errorboundary.h"
 
 #include "core/fpu.h"
-#include "platform/kernel/shell.h"
+#include "shell.h"
 
 #include <cstdlib>
 #include <memory>

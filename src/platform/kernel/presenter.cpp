@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/kernel/presenter.h"
+#include "presenter.h"
 
-#include "platform/dialogs/messagebox.h"
+#include "messagebox.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -6,7 +6,7 @@
 // picture could come out one shade off.
 #pragma once
 
-#include "platform/look/framecache.h"
+#include "framecache.h"
 
 #include <QProxyStyle>
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The user's decimal separator on POSIX systems: the C library's, for the locale that the
 // environment names.
-#include "platform/system/decimalseparator.h"
+#include "decimalseparator.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The user's decimal separator on Windows: the user's locale's, with the user's own
 // choice in the regional settings. The notice that the settings changed
-// (WM_SETTINGCHANGE) makes the application read it again (session_windows.cpp).
-#include "platform/system/decimalseparator.h"
+// (WM_SETTINGCHANGE) makes the application read it again (thisprocess_windows.cpp).
+#include "decimalseparator.h"
 
 #include <windows.h>
 

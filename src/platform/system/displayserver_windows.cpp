@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // On Windows there is one display, the desktop of the user's session, and one Qt
 // platform for it: nothing to choose and nothing to diagnose.
-#include "platform/system/displayserver.h"
+#include "displayserver.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/system/heap.h"
+#include "heap.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // The window's outer rectangle on Windows is GetWindowRect's: its place and size in the
 // form description are those of that rectangle, the invisible sizing borders included.
-#include "platform/system/windowframe.h"
+#include "windowframe.h"
 
 #include <QWindow>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/text/longtexteditor.h"
+#include "longtexteditor.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

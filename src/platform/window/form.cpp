@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/window/form.h"
+#include "form.h"
 
-#include "platform/controls/controls.h"
-#include "platform/kernel/presenter.h"
-#include "platform/kernel/shell.h"
-#include "platform/system/windowframe.h"
-#include "platform/system/windowpropertywatch.h"
-#include "platform/window/announcement.h"
+#include "announcement.h"
+#include "controls.h"
+#include "presenter.h"
+#include "shell.h"
+#include "windowframe.h"
+#include "windowpropertywatch.h"
 
 #include <QApplication>
 #include <QMouseEvent>

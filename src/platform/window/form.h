@@ -4,7 +4,7 @@
 // event wiring. Subclasses publish their handlers by name.
 #pragma once
 
-#include "platform/kernel/events.h"
+#include "events.h"
 
 #include <QList>
 #include <QRect>
@@ -18,10 +18,8 @@
 class TPopupMenu;
 
 namespace platform {
-class Shell;
-}
 
-namespace platform {
+class Shell;
 
 // The handler named `name` among a window's `handlers` (its member functions by name),
 // bound to `form`; an empty handler for a name not among them.

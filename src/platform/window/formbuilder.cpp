@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/window/formbuilder.h"
+#include "formbuilder.h"
 
-#include "platform/controls/controls.h"
-#include "platform/kernel/presenter.h"
-#include "platform/kernel/shell.h"
-#include "platform/look/appearance.h"
-#include "platform/window/form.h"
-#include "platform/window/formdescription.h"
-#include "platform/window/useraction.h"
+#include "appearance.h"
+#include "controls.h"
+#include "form.h"
+#include "formdescription.h"
+#include "presenter.h"
+#include "shell.h"
+#include "useraction.h"
 
 #include <QApplication>
 #include <QScopeGuard>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-#include "platform/window/useraction.h"
+#include "useraction.h"
 
-#include "platform/kernel/errorboundary.h"
-#include "platform/kernel/presenter.h"
-#include "platform/kernel/shell.h"
+#include "errorboundary.h"
+#include "presenter.h"
+#include "shell.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -5,7 +5,7 @@
 // step of the replay tool, which drives the window by its keys and menus.
 #pragma once
 
-#include "platform/kernel/actionpath.h"
+#include "actionpath.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-// The session on POSIX systems: the end signals, /proc/self/exe, "\n".
-#include "platform/system/process.h"
+// The process on POSIX systems: the end signals, /proc/self/exe, "\n".
+#include "thisprocess.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

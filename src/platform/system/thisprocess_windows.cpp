@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
-// The session on Windows: the end of the user's session and the console's end events,
+// The process on Windows: the end of the user's session and the console's end events,
 // the notice that the system's settings changed, GetModuleFileNameW, "\r\n".
-#include "platform/system/process.h"
+#include "thisprocess.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // What the program takes from the system it runs on, beside the display: the end of the
 // user's session, the executable's path and the line end of the texts it writes.
-// session_posix.cpp and session_windows.cpp each give it for their system.
+// thisprocess_posix.cpp and thisprocess_windows.cpp each give it for their system.
 #pragma once
 
 #include <QString>
