@@ -119,6 +119,8 @@ TEST(FormDescription, BuilderRefusesWhatTheWindowCannotHave)
          "line 3: B (TButton): invalid value of property Bounds"},
         {"F: TForm1\n    B: TButton\n        Caption = 1\n", "line 3: B (TButton): invalid value of property Caption"},
         {"F: TForm1\n    KeyPreview = true\n", "line 2: F (TForm1): invalid value of property KeyPreview"},
+        {"F: TForm1\n    G: TGroupBox\n        TabStop = true\n",
+         "line 3: G (TGroupBox): invalid value of property TabStop"},
         {"F: TForm1\n    I: TMenuItem\n", "line 2: I (TMenuItem): a menu item belongs in a menu"},
         {"F: TForm1\n    M: TPopupMenu\n        I: TMenuItem\n            J: TMenuItem\n",
          "line 4: J (TMenuItem): a TMenuItem cannot hold it"},
