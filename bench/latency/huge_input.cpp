@@ -8,10 +8,10 @@
 //
 //   bench_huge_input [MEGABYTES...]        (10 by default; each size in a fresh window)
 #include "core/fpu.h"
-#include "platform/separator.h"
+#include "platform/system/decimalseparator.h"
 #include "form/unit1.h"
-#include "platform/application.h"
-#include "platform/popups.h"
+#include "platform/application/application.h"
+#include "platform/kernel/presenter.h"
 
 #include <QClipboard>
 #include <QTest>

@@ -9,10 +9,10 @@
 // every click, and reports the median and 99th percentile of the single clicks; no click
 // raises an error. A typed digit is timed from its key press to the painted display.
 #include "core/fpu.h"
-#include "platform/separator.h"
+#include "platform/system/decimalseparator.h"
 #include "form/unit1.h"
-#include "platform/application.h"
-#include "platform/popups.h"
+#include "platform/application/application.h"
+#include "platform/kernel/presenter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 // Kalkulator: start the application with its calculator window and run until it closes.
 #include "form/unit1.h"
-#include "platform/application.h"
+#include "platform/application/startup.h"
 
 int main(int argc, char *argv[])
 {

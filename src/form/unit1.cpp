@@ -4,9 +4,10 @@
 
 #include "core/arith.h"
 #include "core/numbertext.h"
-#include "platform/application.h"
-#include "platform/formdescription.h"
-#include "platform/separator.h"
+#include "platform/application/application.h"
+#include "platform/window/formbuilder.h"
+#include "platform/window/formdescription.h"
+#include "platform/system/decimalseparator.h"
 
 #include <QFile>
 
@@ -34,18 +35,18 @@ QString builtInDescription()
 {
     QFile file(QStringLiteral(":/res/tform1.form"));
     if (!file.open(QIODevice::ReadOnly))
-        throw EReadError("The window's description TFORM1 is missing");
+        throw platform::EReadError("The window's description TFORM1 is missing");
     return QString::fromUtf8(file.readAll());
 }
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : TForm(parent)
+TForm1::TForm1(QWidget *parent) : TForm(*Application, parent)
 {
     load(builtInDescription());
 }
 
-TForm1::TForm1(const QString &description, QWidget *parent) : TForm(parent)
+TForm1::TForm1(const QString &description, QWidget *parent) : TForm(*Application, parent)
 {
     load(description);
 }
@@ -61,7 +62,7 @@ void TForm1::load(const QString &description)
     // Form1 refers to the window before its contents are loaded, and to nothing if that fails.
     Form1 = this;
     try {
-        loadFromDescription(description);
+        platform::buildForm(this, description);
     } catch (...) {
         Form1 = nullptr;
         throw;
@@ -131,7 +132,7 @@ void TForm1::Button11Click(TObject *Sender)
     if (count == 0)
         return;
     for (KeyIndex = 0; KeyIndex < count; ++KeyIndex) {
-        TButton *key = checkedCast<TButton>(GroupBox1->Controls(KeyIndex));
+        TButton *key = platform::checkedCast<TButton>(GroupBox1->Controls(KeyIndex));
         if (key == Sender)
             Edit1->setText(Edit1->text() + key->Caption());
     }
@@ -284,5 +285,5 @@ void TForm1::Button17Click(TObject *)
 
 void TForm1::Oprogramie1Click(TObject *)
 {
-    ShowMessage(QString::fromLatin1(kCreditText));
+    platform::ShowMessage(QString::fromLatin1(kCreditText));
 }

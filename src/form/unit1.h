@@ -3,8 +3,8 @@
 // The calculator window and the calculator's state between key actions.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/form.h"
+#include "platform/controls/controls.h"
+#include "platform/window/form.h"
 
 #include <string>
 

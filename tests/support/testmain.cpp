@@ -7,7 +7,7 @@
 // matches the filter fails: a renamed test must not leave its caller running nothing.
 #include "core/fpu.h"
 #ifdef KALKULATOR_TEST_APPLICATION
-#include "platform/application.h"
+#include "platform/application/application.h"
 #endif
 
 #include <gtest/gtest.h>

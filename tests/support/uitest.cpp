@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Kalkulator developers
 #include "uitest.h"
 
-#include "platform/separator.h"
-#include "platform/application.h"
+#include "platform/system/decimalseparator.h"
+#include "platform/application/application.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "form/unit1.h"
-#include "platform/popups.h"
+#include "platform/kernel/presenter.h"
 
 #include <gtest/gtest.h>
 

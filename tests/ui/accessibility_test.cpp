@@ -7,9 +7,10 @@
 // (tests/atspi checks the same from a real screen reader's side of AT-SPI.)
 #include "uitest.h"
 
-#include "platform/accessible.h"
-#include "platform/messagebox.h"
-#include "platform/useraction.h"
+#include "platform/accessibility/accessible.h"
+#include "platform/dialogs/messagebox.h"
+#include "platform/window/announcement.h"
+#include "platform/window/useraction.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

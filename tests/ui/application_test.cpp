@@ -5,9 +5,10 @@
 #include "uitest.h"
 #include "commalocale.h"
 
-#include "platform/separator.h"
-#include "platform/application.h"
-#include "platform/messagebox.h"
+#include "platform/system/decimalseparator.h"
+#include "platform/application/application.h"
+#include "platform/application/startup.h"
+#include "platform/dialogs/messagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,7 +7,7 @@
 // of the window system.
 #include "uitest.h"
 
-#include "platform/dialogframe.h"
+#include "platform/dialogs/dialogframe.h"
 
 #include <QDialog>
 #include <QGuiApplication>

@@ -6,8 +6,8 @@
 
 #include "core/errors.h"
 #include "core/fpu.h"
-#include "platform/application.h"
-#include "platform/errorboundary.h"
+#include "platform/application/application.h"
+#include "platform/kernel/errorboundary.h"
 
 #include <QEventLoop>
 #include <QTimer>

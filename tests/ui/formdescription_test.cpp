@@ -4,7 +4,7 @@
 // or names something unknown is refused, with the line that is wrong.
 #include "uitest.h"
 
-#include "platform/formdescription.h"
+#include "platform/window/formdescription.h"
 
 #include <functional>
 
@@ -19,7 +19,7 @@ void expectReadError(const std::function<void()> &action, const std::string &mes
     try {
         action();
         ADD_FAILURE() << "no error raised, expected: " << message;
-    } catch (const EReadError &error) {
+    } catch (const platform::EReadError &error) {
         EXPECT_EQ(error.message(), message);
     } catch (...) {
         ADD_FAILURE() << "wrong error type, expected: " << message;
@@ -119,6 +119,8 @@ TEST(FormDescription, BuilderRefusesWhatTheWindowCannotHave)
          "line 3: B (TButton): invalid value of property Bounds"},
         {"F: TForm1\n    B: TButton\n        Caption = 1\n", "line 3: B (TButton): invalid value of property Caption"},
         {"F: TForm1\n    KeyPreview = true\n", "line 2: F (TForm1): invalid value of property KeyPreview"},
+        {"F: TForm1\n    G: TGroupBox\n        TabStop = true\n",
+         "line 3: G (TGroupBox): invalid value of property TabStop"},
         {"F: TForm1\n    I: TMenuItem\n", "line 2: I (TMenuItem): a menu item belongs in a menu"},
         {"F: TForm1\n    M: TPopupMenu\n        I: TMenuItem\n            J: TMenuItem\n",
          "line 4: J (TMenuItem): a TMenuItem cannot hold it"},

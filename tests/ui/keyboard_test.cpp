@@ -3,8 +3,8 @@
 // Focus, keyboard and mouse on the calculator window, through real input events.
 #include "uitest.h"
 
-#include "platform/application.h"
-#include "platform/messagebox.h"
+#include "platform/application/application.h"
+#include "platform/dialogs/messagebox.h"
 
 #include <QApplication>
 #include <QTest>

@@ -5,12 +5,13 @@
 // whatever keys were drawn before it (keys share the palette they hand the style only where
 // the colours are the same); the box drawn before its window was activated is drawn again
 // once it is, unless the palette has the same colours for both.
-#include "platform/controls.h"
+#include "platform/controls/controls.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -83,6 +84,63 @@ TEST(KeyPainting, KeysLookLikeQtPushButtonsInEveryPaletteSizeAndState)
             plain.setDown(c.down);
             EXPECT_FALSE(actual == drawn(plain));
         }
+    }
+}
+
+// A style that draws a key's face white whatever the palette, as Windows' visual styles
+// draw it from the theme, or, where `light` is false, in the palette's colour for it.
+class FaceStyle : public QProxyStyle
+{
+public:
+    explicit FaceStyle(bool light) : m_light(light) {}
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_PushButtonBevel)
+            painter->fillRect(option->rect, m_light ? QColor(Qt::white) : option->palette.color(QPalette::Button));
+        else
+            QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    bool m_light;
+};
+
+// A dark palette's light caption, which would not read on a face the style draws light
+// whatever the palette, is drawn black there; where the style draws the palette's face,
+// the caption keeps the palette's colour.
+TEST(KeyPainting, CaptionStaysReadableOnAFaceTheStyleDrawsLight)
+{
+    FaceStyle light(true), paletteFace(false);
+    struct StyleCase
+    {
+        const char *name;
+        QStyle *style;
+        QColor caption; // as it is to be drawn
+    } cases[] = {
+        {"light face", &light, Qt::black},
+        {"the palette's face", &paletteFace, QColor(230, 230, 230)},
+    };
+    for (const StyleCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget holder;
+        QPalette dark = QApplication::palette();
+        dark.setColor(QPalette::Button, QColor(40, 40, 40));
+        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        holder.setPalette(dark);
+        TButton key(&holder);
+        QPushButton reference(&holder);
+        QPalette expected = dark;
+        expected.setColor(QPalette::ButtonText, c.caption);
+        reference.setPalette(expected);
+        for (QPushButton *button : {static_cast<QPushButton *>(&key), &reference}) {
+            button->setStyle(c.style);
+            button->setText(QStringLiteral("7"));
+            button->setAutoDefault(false);
+            button->resize(25, 25);
+        }
+        EXPECT_TRUE(drawn(key) == drawn(reference));
     }
 }
 

@@ -3,7 +3,7 @@
 // The long text's editor on its own, without a widget: positions, word boundaries, the
 // selection, the edits and the one undo step, with characters outside the Basic
 // Multilingual Plane, whose surrogate pairs the cursor never splits.
-#include "platform/longtexteditor.h"
+#include "platform/text/longtexteditor.h"
 
 #include "uitest.h"
 
@@ -15,6 +15,10 @@
 #include <random>
 
 namespace {
+
+using platform::LongTextEditor;
+using platform::LongTextKey;
+using platform::longTextKeyFor;
 
 // "😀" (U+1F600) and "𝄞" (U+1D11E): two UTF-16 units each.
 const QString kSmile = QString::fromUtf8("\xF0\x9F\x98\x80");

@@ -6,8 +6,8 @@
 // text, and a fixed dialog of the calculator window without minimise or maximise.
 #include "uitest.h"
 
-#include "platform/application.h"
-#include "platform/messagebox.h"
+#include "platform/application/application.h"
+#include "platform/dialogs/messagebox.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -224,6 +224,25 @@ TEST_F(BoxTest, CreditDialogIsCentredOnTheScreenWithItsOkCentredBelowTheText)
     EXPECT_LE((seen.frame.center() - seen.available.center()).manhattanLength(), 2);
     EXPECT_EQ(seen.copied, seen.text_);
     expectDialogOfTheWindow(seen);
+}
+
+// A box that opens while no window of the program is active (a press that a screen reader
+// asks for while the user is in another program) is still a dialog of the calculator
+// window, as it is when the window is active.
+TEST_F(BoxTest, BoxOpenedWhileNoWindowIsActiveBelongsToTheWindow)
+{
+    uitest::PresenterGuard real(std::make_unique<platform::WidgetPresenter>());
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    const QWidget *owner = nullptr;
+    const auto watch = uitest::whenOpen<MessageBox>([&owner](MessageBox *box) {
+        owner = box->parentWidget();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    form().Oprogramie1->trigger();
+
+    ASSERT_TRUE(watch->finished());
+    EXPECT_EQ(owner, &form());
 }
 
 } // namespace

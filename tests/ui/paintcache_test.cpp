@@ -3,7 +3,7 @@
 // The two frames that are drawn once and then copied, the display field's and the keypad
 // box's: whatever they are drawn from changes, the copy is drawn anew, so the control
 // looks exactly like a fresh one in the same state.
-#include "platform/controls.h"
+#include "platform/controls/controls.h"
 
 #include "uitest.h"
 

@@ -6,8 +6,8 @@
 // the language the test is to find, "pl" or "en".
 #include "uitest.h"
 
-#include "platform/edit.h"
-#include "platform/qttranslations.h"
+#include "platform/controls/edit.h"
+#include "platform/system/qttranslations.h"
 #include "unavailable.h"
 
 #include <QAction>

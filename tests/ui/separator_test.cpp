@@ -6,7 +6,7 @@
 #include "core/errors.h"
 
 #include "core/numbertext.h"
-#include "platform/separator.h"
+#include "platform/system/decimalseparator.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <string>
 
 #ifdef _WIN32
-#include "platform/application.h"
-#include "platform/session.h"
+#include "platform/application/application.h"
+#include "platform/system/thisprocess.h"
 #include "uitest.h"
 
 #include <QCoreApplication>

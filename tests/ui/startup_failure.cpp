@@ -5,7 +5,7 @@
 // description that cannot be built must end the process with code 1 and the start-up
 // failure text on standard error (checked by expect_startup_failure.cmake).
 #include "form/unit1.h"
-#include "platform/application.h"
+#include "platform/application/startup.h"
 
 #include <cstdio>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include "uitest.h"
 #include "unavailable.h"
 
-#include "platform/messagebox.h"
+#include "platform/dialogs/messagebox.h"
 
 #include <QFile>
 #include <QFontDatabase>

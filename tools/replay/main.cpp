@@ -11,7 +11,7 @@
 #include "core/ext80.h"
 #include "core/fpu.h"
 #include "form/unit1.h"
-#include "platform/application.h"
+#include "platform/application/application.h"
 
 #include <QMenu>
 #include <QTest>
