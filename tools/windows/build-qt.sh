@@ -17,8 +17,8 @@
 # for the Debian archive the machine already uses (this needs root).
 #
 # A clean build (869 steps) took 28 minutes on two cores in CI, sharing them with the
-# Linux builds for its first 12 (20½ minutes alone on two idle cores before it was
-# optimised for size, which cuts its processor time); JOBS sets the parallelism.
+# Linux builds for its first 12 (before it was optimised for size, 20½ minutes alone on
+# two idle cores; not timed alone since); JOBS sets the parallelism.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
