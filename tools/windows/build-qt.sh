@@ -16,9 +16,9 @@
 # source qt6-base=<installed version>`; where apt has no source entry yet, one is added
 # for the Debian archive the machine already uses (this needs root).
 #
-# A clean build (869 steps) took 28 minutes on two cores in CI, sharing them with the
-# Linux builds for its first 12 (before it was optimised for size, 20½ minutes alone on
-# two idle cores; not timed alone since); JOBS sets the parallelism.
+# A clean build (869 steps) took 18¾ minutes on two idle cores, 36½ minutes of processor
+# time (20½ and 39½ before it was optimised for size), and 28 in CI, sharing the cores
+# with the Linux builds for its first 12; JOBS sets the parallelism.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
