@@ -41,7 +41,9 @@ def fail(message):
 def read_back(resource_info, program):
     result = subprocess.run([WINE_RUN, resource_info, program], capture_output=True, timeout=120)
     if result.returncode != 0:
-        fail("%s: %s" % (os.path.basename(program), result.stderr.decode(errors="replace").strip()))
+        fail("%s: resource_info.exe ended with %d: %s%s" % (os.path.basename(program), result.returncode,
+                                                           result.stdout.decode(errors="replace"),
+                                                           result.stderr.decode(errors="replace").strip()))
     text = result.stdout.decode("utf-8")
     head, _, manifest = text.partition("manifest\n")
     fields, strings = {}, {}

@@ -121,8 +121,12 @@ def windows_view(window_info, env):
     """What Windows (here Wine) says of the window titled Kalkulator: a dict of "outer" and
     "client" as (x, y, width, height) and "buttons" as (minimise, maximise); None while
     there is no such window."""
-    result = subprocess.run([WINE_RUN, window_info, "Kalkulator"], env=env, capture_output=True, text=True,
-                            timeout=TIMEOUT)
+    try:
+        result = subprocess.run([WINE_RUN, window_info, "Kalkulator"], env=env, capture_output=True, text=True,
+                                timeout=TIMEOUT)
+    except subprocess.TimeoutExpired as hung:
+        said = hung.stderr.decode(errors="replace") if isinstance(hung.stderr, bytes) else hung.stderr
+        fail("window_info.exe had not ended after %d s; it said: %s" % (TIMEOUT, (said or "nothing").strip()))
     if result.returncode != 0:
         return None
     return {name: tuple(int(n) for n in numbers.split())

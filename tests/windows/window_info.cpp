@@ -47,12 +47,17 @@ int wmain(int argc, wchar_t **argv)
         std::fprintf(stderr, "window_info: no visible window with that title\n");
         return 1;
     }
+    // What it is waiting for goes to stderr as it goes, for a caller that gives up on it.
+    std::fprintf(stderr, "window_info: %d windows with that title\n", int(search.found.size()));
     for (const HWND each : search.found) {
         DWORD_PTR answer = 0;
+        const DWORD started = ::GetTickCount();
         if (!::SendMessageTimeoutW(each, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer)) {
             std::fprintf(stderr, "window_info: a window with that title did not answer\n");
             return 1;
         }
+        std::fprintf(stderr, "window_info: window %p answered in %lu ms\n", static_cast<void *>(each),
+                     static_cast<unsigned long>(::GetTickCount() - started));
     }
     const HWND window = search.found.front();
     RECT outer = {};
