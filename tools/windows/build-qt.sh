@@ -17,11 +17,11 @@
 # for the Debian archive the machine already uses (this needs root).
 #
 # A clean build (869 steps) took 18¾ minutes on two idle cores, 36½ minutes of processor
-# time (20½ and 39½ before it was optimised for size), and 28 in CI, sharing the cores
-# with the Linux builds for its first 12; JOBS sets the parallelism. On a virtual machine,
-# where a page fault is dear, transparent huge pages for every process cut that to 13¾ and
-# 26½ (`echo always > /sys/kernel/mm/transparent_hugepage/enabled`, which CI does for its
-# builds; this script leaves the machine's settings alone).
+# time (20½ and 39½ before it was optimised for size); JOBS sets the parallelism. On a
+# virtual machine, where a page fault is dear, transparent huge pages for every process cut
+# that to 13¾ and 26½ (`echo always > /sys/kernel/mm/transparent_hugepage/enabled`, which
+# CI does for its builds; this script leaves the machine's settings alone), and to 19½ in
+# CI, sharing the cores with the Linux builds for its first 9.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
