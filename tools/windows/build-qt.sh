@@ -16,12 +16,16 @@
 # source qt6-base=<installed version>`; where apt has no source entry yet, one is added
 # for the Debian archive the machine already uses (this needs root).
 #
-# A clean build (869 steps) took 18¾ minutes on two idle cores, 36½ minutes of processor
-# time (20½ and 39½ before it was optimised for size); JOBS sets the parallelism. On a
-# virtual machine, where a page fault is dear, transparent huge pages for every process cut
-# that to 13¾ and 26½ (`echo always > /sys/kernel/mm/transparent_hugepage/enabled`, which
-# CI does for its builds; this script leaves the machine's settings alone), and to 19½ in
-# CI, sharing the cores with the Linux builds for its first 9.
+# A clean build (755 steps) took 11 minutes on two idle cores, 21 minutes of processor
+# time, with transparent huge pages on for every process (`echo always >
+# /sys/kernel/mm/transparent_hugepage/enabled`, which CI does for its builds; this script
+# leaves the machine's settings alone). On a virtual machine, where a page fault is dear,
+# they took the build before the patches from 18¾ minutes to 13¾ (2026-12-18). JOBS sets
+# the parallelism.
+#
+# The patches in qt-patches/ are applied in order to Debian's source. They leave out what
+# only the Linux framebuffer platforms and the PDF writer use, and build HarfBuzz and the
+# Windows platform plugin several sources to a compile; each says what it saves.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -79,6 +83,8 @@ flags=(
     -DFEATURE_columnview=OFF -DFEATURE_listwidget=OFF -DFEATURE_tablewidget=OFF -DFEATURE_treewidget=OFF
     -DFEATURE_datawidgetmapper=OFF -DFEATURE_completer=OFF -DFEATURE_fscompleter=OFF
     -DFEATURE_concatenateproxymodel=OFF -DFEATURE_transposeproxymodel=OFF -DFEATURE_identityproxymodel=OFF
+    -DFEATURE_concatenatetablesproxymodel=OFF -DFEATURE_sortfilterproxymodel=OFF -DFEATURE_stringlistmodel=OFF
+    -DFEATURE_filesystemmodel=OFF -DFEATURE_itemmodeltester=OFF
     -DFEATURE_calendarwidget=OFF -DFEATURE_colordialog=OFF -DFEATURE_commandlinkbutton=OFF
     -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF -DFEATURE_dockwidget=OFF -DFEATURE_errormessage=OFF
     -DFEATURE_filedialog=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_fontdialog=OFF -DFEATURE_formlayout=OFF
@@ -109,7 +115,8 @@ cross_version() {
     printf '%s ' "$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix 2>/dev/null)" \
         "$(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev 2>/dev/null)"
 }
-key=$( { printf '%s\n' "${flags[@]}"; cat "$toolchain"; echo "qt $host_qt"; echo "cross $(cross_version)"; } |
+patches=("$here"/qt-patches/*.patch)
+key=$( { printf '%s\n' "${flags[@]}"; cat "$toolchain" "${patches[@]}"; echo "qt $host_qt"; echo "cross $(cross_version)"; } |
     sha256sum | cut -c1-16)
 upstream=${host_qt%%+*}                     # 6.4.2+dfsg-10 -> 6.4.2
 prefix=$cache/qt-$upstream-windows-$key
@@ -133,7 +140,7 @@ if [ -f "$stamp" ]; then
     exit 0
 fi
 
-for tool in x86_64-w64-mingw32-g++-posix cmake ninja dpkg-source apt-get; do
+for tool in x86_64-w64-mingw32-g++-posix cmake ninja dpkg-source apt-get patch; do
     command -v "$tool" >/dev/null ||
         { echo "build-qt.sh: $tool is missing (make deps-windows installs it)" >&2; exit 1; }
 done
@@ -175,6 +182,9 @@ else
         { cat "$work/source.log" >&2; exit 1; }
     src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
     [ -n "$src" ] || { log "apt-get source left no qt6-base directory in $work"; exit 1; }
+    for p in "${patches[@]}"; do
+        patch -d "$src" -p1 -s --no-backup-if-mismatch <"$p" || { log "$p does not apply"; exit 1; }
+    done
 
     log "configuring in $work/build (log: $work/build.log)"
     start=$(date +%s)
