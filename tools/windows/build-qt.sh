@@ -9,27 +9,30 @@
 #   tools/windows/build-qt.sh --prefix   # only prints the prefix (built or not)
 #
 # The cache is $KALKULATOR_CACHE (default ~/.cache/kalkulator), one directory per key;
-# the key covers the configure flags below, the toolchain file, the version of the host
-# Qt tools (moc, rcc and uic are the host's and must match the sources) and the versions
-# of the cross compiler and the mingw headers. A complete build leaves a stamp file;
-# anything without it is built again from scratch. The source comes from `apt-get
-# source qt6-base=<installed version>`; where apt has no source entry yet, one is added
-# for the Debian archive the machine already uses (this needs root).
+# the key covers the configure flags below, the toolchain file, the patches and the
+# units file, the version of the host Qt tools (moc, rcc and uic are the host's and must
+# match the sources) and the versions of the cross compiler and the mingw headers. A
+# complete build leaves a stamp file; anything without it is built again from scratch.
+# The source comes from `apt-get source qt6-base=<installed version>`; where apt has no
+# source entry yet, one is added for the Debian archive the machine already uses (this
+# needs root).
 #
-# A clean build (755 steps) took 11 minutes on two idle cores, 21 minutes of processor
-# time, with transparent huge pages on for every process (`echo always >
-# /sys/kernel/mm/transparent_hugepage/enabled`, which CI does for its builds; this script
-# leaves the machine's settings alone). On a virtual machine, where a page fault is dear,
-# they took the build before the patches from 18¾ minutes to 13¾ (2026-12-18). JOBS sets
-# the parallelism.
+# A clean build is 422 steps (1,050 untrimmed, 755 before the units). On two cores of
+# the development machine (2027-01-03), with transparent huge pages on for every process
+# (`echo always > /sys/kernel/mm/transparent_hugepage/enabled`, which CI does for its
+# builds; this script leaves the machine's settings alone), ninja took 3¾ minutes and
+# 7½ of processor time; before the units 4¾ and 9½. JOBS sets the parallelism.
 #
 # The patches in qt-patches/ are applied in order to Debian's source. They leave out what
-# only the Linux framebuffer platforms and the PDF writer use, and build HarfBuzz and the
-# Windows platform plugin several sources to a compile; each says what it saves.
+# only the Linux framebuffer platforms and the PDF writer use, and build HarfBuzz as its
+# own amalgamation does, twelve sources to a compile; each says what it saves.
+# qt-unity.cmake builds Qt's own libraries and plugins eight sources to a compile, each
+# source that could change the ones after it alone.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain=$here/mingw-w64.cmake
+unity=$here/qt-unity.cmake
 cache=${KALKULATOR_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kalkulator}
 jobs=${JOBS:-2}
 
@@ -116,7 +119,7 @@ cross_version() {
         "$(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev 2>/dev/null)"
 }
 patches=("$here"/qt-patches/*.patch)
-key=$( { printf '%s\n' "${flags[@]}"; cat "$toolchain" "${patches[@]}"; echo "qt $host_qt"; echo "cross $(cross_version)"; } |
+key=$( { printf '%s\n' "${flags[@]}"; cat "$toolchain" "$unity" "${patches[@]}"; echo "qt $host_qt"; echo "cross $(cross_version)"; } |
     sha256sum | cut -c1-16)
 upstream=${host_qt%%+*}                     # 6.4.2+dfsg-10 -> 6.4.2
 prefix=$cache/qt-$upstream-windows-$key
@@ -190,6 +193,7 @@ else
     start=$(date +%s)
     cmake -S "$src" -B "$work/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_PROJECT_INCLUDE="$unity" \
         -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DQT_HOST_PATH=/usr \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
