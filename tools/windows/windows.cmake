@@ -5,6 +5,22 @@
 # Wine by tools/windows/wine-run in a Wine prefix of the build tree, on the X display
 # that the fixture of tests/windows opens.
 
+# A Qt for Windows built anew (another key, another prefix) replaces the one this tree
+# was configured with: where the old one's packages were found is forgotten, else the
+# program would link the old libraries and run with the new ones.
+if(KALKULATOR_QT_WINDOWS AND Qt6_DIR)
+    string(FIND "${Qt6_DIR}" "${KALKULATOR_QT_WINDOWS}/" at)
+    if(NOT at EQUAL 0)
+        message(STATUS "Qt for Windows is now ${KALKULATOR_QT_WINDOWS}; forgetting ${Qt6_DIR}")
+        get_cmake_property(cached CACHE_VARIABLES)
+        foreach(variable IN LISTS cached)
+            if(variable MATCHES "^Qt6.*_DIR$")
+                unset(${variable} CACHE)
+            endif()
+        endforeach()
+    endif()
+endif()
+
 # The build runs a few Python scripts of its own (the icon) and the tests many.
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
