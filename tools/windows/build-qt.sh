@@ -17,11 +17,11 @@
 # source entry yet, one is added for the Debian archive the machine already uses (this
 # needs root).
 #
-# A clean build is 422 steps (1,050 untrimmed, 755 before the units). On two cores of
+# A clean build is 421 steps (1,050 untrimmed, 755 before the units). On two cores of
 # the development machine (2027-01-03), with transparent huge pages on for every process
 # (`echo always > /sys/kernel/mm/transparent_hugepage/enabled`, which CI does for its
-# builds; this script leaves the machine's settings alone), ninja took 3¾ minutes and
-# 7½ of processor time; before the units 4¾ and 9½. JOBS sets the parallelism.
+# builds; this script leaves the machine's settings alone), ninja took 3¾ to 4 minutes
+# and 7½ to 7¾ of processor time; before the units 4¾ and 9½. JOBS sets the parallelism.
 #
 # The patches in qt-patches/ are applied in order to Debian's source. They leave out what
 # only the Linux framebuffer platforms and the PDF writer use, and build HarfBuzz as its

@@ -12,7 +12,7 @@
 # two sources each define. The bundled C libraries (zlib, libpng, PCRE2, FreeType) share
 # such names throughout and build source by source.
 #
-# 422 build steps instead of 755, and a fifth less processor time.
+# 421 build steps instead of 755, and a fifth less processor time.
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL kalkulator_unity_build)
 
 set(KALKULATOR_UNITY_TARGETS Core Gui Widgets Test
@@ -26,27 +26,28 @@ set(KALKULATOR_UNITY_REFUSED qwindowsmenu.cpp
     qplatforminputcontextfactory.cpp qimagereaderwriterhelpers.cpp qicon.cpp qaccessible.cpp
     qstylefactory.cpp qaccessiblewidgets.cpp)
 
-# Sets `result` to TRUE when `file` leaves a macro defined or undefines one of another's.
+# Sets `result` to TRUE when `file` leaves a macro defined or undefines one of another's,
+# reading its directives in order (a macro undefined and then defined again is left
+# defined). The text is matched whole: read as a CMake list of lines, a line that ends in
+# a backslash (a macro continued on the next line) would escape the list's separator and
+# swallow the directives after it.
 function(kalkulator_leaks_macros file result)
-    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*(define|undef)[ \t]+[A-Za-z_]")
-    set(defined)
-    set(undefined)
-    foreach(line IN LISTS lines)
-        if(line MATCHES "^[ \t]*#[ \t]*define[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
-            list(APPEND defined ${CMAKE_MATCH_1})
-        elseif(line MATCHES "^[ \t]*#[ \t]*undef[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
-            list(APPEND undefined ${CMAKE_MATCH_1})
+    file(READ "${file}" text)
+    string(REGEX MATCHALL "\n[ \t]*#[ \t]*(define|undef)[ \t]+[A-Za-z_][A-Za-z0-9_]*" directives "\n${text}")
+    set(open)    # defined here and not undefined since
+    set(foreign) # undefined here without having been defined here
+    foreach(directive IN LISTS directives)
+        string(REGEX MATCH "(define|undef)[ \t]+(.+)$" _ "${directive}")
+        set(name ${CMAKE_MATCH_2})
+        if(CMAKE_MATCH_1 STREQUAL "define")
+            list(APPEND open ${name})
+        elseif(name IN_LIST open)
+            list(REMOVE_ITEM open ${name})
+        else()
+            list(APPEND foreign ${name})
         endif()
     endforeach()
-    set(left ${defined})
-    set(foreign ${undefined})
-    if(undefined)
-        list(REMOVE_ITEM left ${undefined})
-    endif()
-    if(defined)
-        list(REMOVE_ITEM foreign ${defined})
-    endif()
-    if(left OR foreign)
+    if(open OR foreign)
         set(${result} TRUE PARENT_SCOPE)
     else()
         set(${result} FALSE PARENT_SCOPE)
