@@ -13,6 +13,7 @@
 # such names throughout and build source by source.
 #
 # 421 build steps instead of 755, and a fifth less processor time.
+
 # Run as a script (as its test runs it), it only defines its functions.
 if(NOT CMAKE_SCRIPT_MODE_FILE)
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL kalkulator_unity_build)
